@@ -1,0 +1,27 @@
+#include "app/program.hpp"
+
+#include <memory>
+
+#include "app/start_up.hpp"
+#include "platform/program_end.hpp"
+
+namespace flyby {
+
+int runProgram(std::string_view commandLine, Console& console, GraphicsScreen& screen, Clock& clock)
+{
+    auto animation = std::make_unique<Animation>();
+    try {
+        startUp(*animation, screen, console, commandLine, clock);
+    } catch (const ProgramEnd& end) {
+        return end.status;
+    } catch (const RunTimeError& error) {
+        try {
+            return reportRunTimeError(console, screen, error);
+        } catch (const ProgramEnd& end) {
+            // The display went away during the prompt: still a failure.
+            return end.status != 0 ? end.status : error.number();
+        }
+    }
+}
+
+}  // namespace flyby

@@ -1,0 +1,281 @@
+#include "platform/graphics_screen.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace flyby {
+
+void PixelBox::include(int x, int y)
+{
+    if (empty()) {
+        left = right = x;
+        top = bottom = y;
+        return;
+    }
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+}
+
+void PixelBox::include(const PixelBox& other)
+{
+    if (other.empty())
+        return;
+    include(other.left, other.top);
+    include(other.right, other.bottom);
+}
+
+// ---- text layer ----
+
+bool isWideCharacter(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
+           (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+TextLayer::TextLayer(int rows) : rows_(rows == 20 ? 20 : 25) { clearAll(); }
+
+bool TextLayer::rowBlank(int row) const
+{
+    for (int column = 0; column < columns; ++column)
+        if (cell(row, column) != U' ')
+            return false;
+    return true;
+}
+
+bool TextLayer::blank() const
+{
+    for (int row = 0; row < rows_; ++row)
+        if (!rowBlank(row))
+            return false;
+    return true;
+}
+
+void TextLayer::clearAll()
+{
+    std::fill(cells_.begin(), cells_.end(), U' ');
+    ++revision_;
+}
+
+void TextLayer::clearRow(int row)
+{
+    std::fill_n(cells_.begin() + row * columns, columns, U' ');
+    ++revision_;
+}
+
+void TextLayer::newLine()
+{
+    cursorColumn_ = 0;
+    if (++cursorRow_ < rows_)
+        return;
+    // Scroll the layer up by one row.
+    std::copy(cells_.begin() + columns, cells_.begin() + rows_ * columns, cells_.begin());
+    std::fill_n(cells_.begin() + (rows_ - 1) * columns, columns, U' ');
+    cursorRow_ = rows_ - 1;
+}
+
+void TextLayer::put(char32_t character, int width)
+{
+    if (cursorColumn_ + width > columns)
+        newLine();
+    auto at = static_cast<std::size_t>(cursorRow_ * columns + cursorColumn_);
+    cells_[at] = character;
+    if (width == 2)
+        cells_[at + 1] = continuationCell;
+    cursorColumn_ += width;
+}
+
+void TextLayer::write(std::string_view utf8)
+{
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        char32_t c = lead;
+        std::size_t length = 1;
+        if (lead >= 0xF0) {
+            c = lead & 0x07u;
+            length = 4;
+        } else if (lead >= 0xE0) {
+            c = lead & 0x0Fu;
+            length = 3;
+        } else if (lead >= 0xC0) {
+            c = lead & 0x1Fu;
+            length = 2;
+        }
+        if (length > 1) {
+            if (i + length > utf8.size())
+                break;
+            for (std::size_t k = 1; k < length; ++k)
+                c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        }
+        i += length;
+
+        if (c == U'\n')
+            newLine();
+        else if (c == U'\r')
+            cursorColumn_ = 0;
+        else if (c >= 0x20)
+            put(c, isWideCharacter(c) ? 2 : 1);
+    }
+    ++revision_;
+}
+
+// ---- graphics ----
+
+GraphicsScreen::GraphicsScreen(bool sixteenColourMode, int textRows)
+    : sixteenColourMode_(sixteenColourMode), text_(textRows)
+{
+}
+
+void GraphicsScreen::fillBlack()
+{
+    if (litBox_.empty())
+        return;
+    // Only what was drawn since the last clear can be lit.
+    const auto width = static_cast<std::size_t>(litBox_.right - litBox_.left + 1);
+    for (int y = litBox_.top; y <= litBox_.bottom; ++y)
+        std::memset(&pixels_[static_cast<std::size_t>(y * screenWidth + litBox_.left)], 0, width);
+    litBox_ = {};
+}
+
+void GraphicsScreen::clearScreen()
+{
+    pixels_.fill(0);
+    litBox_ = {};
+    text_.clearAll();
+    text_.homeCursor();
+    text_.showCursor(false);
+}
+
+void GraphicsScreen::clearGraphics()
+{
+    fillBlack();
+    text_.clearRow(text_.functionKeyRow());
+    text_.homeCursor();
+    text_.showCursor(false);
+}
+
+namespace {
+
+enum : unsigned { leftEdge = 1, rightEdge = 2, topEdge = 4, bottomEdge = 8 };
+
+unsigned outcode(int x, int y)
+{
+    unsigned code = 0;
+    if (x < 0)
+        code |= leftEdge;
+    if (x > screenWidth - 1)
+        code |= rightEdge;
+    if (y < 0)
+        code |= topEdge;
+    if (y > screenHeight - 1)
+        code |= bottomEdge;
+    return code;
+}
+
+// A coordinate to its pixel: nearest, ties to even. Outside the 16-bit range
+// the program never goes; such values are pinned there.
+int toPixel(float v)
+{
+    const float n = std::nearbyint(v);
+    if (!(n >= -32768.0f))
+        return -32768;
+    if (!(n <= 32767.0f))
+        return 32767;
+    return static_cast<int>(n);
+}
+
+// numerator / denominator to the nearest integer, an exact half away from zero.
+long long divideRoundingHalfAway(long long numerator, long long denominator)
+{
+    const bool negative = (numerator < 0) != (denominator < 0);
+    const long long n = std::llabs(numerator);
+    const long long d = std::llabs(denominator);
+    const long long q = (2 * n + d) / (2 * d);
+    return negative ? -q : q;
+}
+
+// Moves (px, py) onto the edge named by the lowest bit of its code, along
+// the line to (qx, qy).
+void moveOntoEdge(unsigned code, int& px, int& py, int qx, int qy)
+{
+    if (code & (leftEdge | rightEdge)) {
+        const int e = (code & leftEdge) ? 0 : screenWidth - 1;
+        py += static_cast<int>(divideRoundingHalfAway(static_cast<long long>(qy - py) * (e - px), qx - px));
+        px = e;
+    } else {
+        const int e = (code & topEdge) ? 0 : screenHeight - 1;
+        px += static_cast<int>(divideRoundingHalfAway(static_cast<long long>(qx - px) * (e - py), qy - py));
+        py = e;
+    }
+}
+
+}  // namespace
+
+void GraphicsScreen::drawLine(float x1, float y1, float x2, float y2, std::int16_t colour)
+{
+    int ax = toPixel(x1), ay = toPixel(y1), bx = toPixel(x2), by = toPixel(y2);
+    const auto c = static_cast<std::uint8_t>(sixteenColourMode_ ? (colour & 15) : (colour & 7));
+
+    for (;;) {
+        const unsigned codeA = outcode(ax, ay);
+        const unsigned codeB = outcode(bx, by);
+        if ((codeA | codeB) == 0)
+            break;
+        if (codeA & codeB)
+            return;
+        if (codeA != 0)
+            moveOntoEdge(codeA & (~codeA + 1), ax, ay, bx, by);
+        else
+            moveOntoEdge(codeB & (~codeB + 1), bx, by, ax, ay);
+    }
+    plotLine(ax, ay, bx, by, c);
+}
+
+void GraphicsScreen::plotLine(int x1, int y1, int x2, int y2, std::uint8_t colour)
+{
+    litBox_.include(std::min(x1, x2), std::min(y1, y2));
+    litBox_.include(std::max(x1, x2), std::max(y1, y2));
+
+    const int dx = std::abs(x2 - x1);
+    const int dy = std::abs(y2 - y1);
+    const int stepX = x1 < x2 ? 1 : -1;
+    const int stepY = y1 < y2 ? screenWidth : -screenWidth;
+    std::uint8_t* p = &pixels_[static_cast<std::size_t>(y1 * screenWidth + x1)];
+
+    // Bresenham along the major axis, from the first endpoint to the second.
+    if (dx >= dy) {
+        int error = 2 * dy - dx;
+        for (int i = 0;; ++i) {
+            *p = colour;
+            if (i == dx)
+                break;
+            if (error > 0) {
+                p += stepY;
+                error -= 2 * dx;
+            }
+            error += 2 * dy;
+            p += stepX;
+        }
+    } else {
+        int error = 2 * dx - dy;
+        for (int i = 0;; ++i) {
+            *p = colour;
+            if (i == dy)
+                break;
+            if (error > 0) {
+                p += stepX;
+                error -= 2 * dy;
+            }
+            error += 2 * dx;
+            p += stepY;
+        }
+    }
+}
+
+}  // namespace flyby

@@ -1,0 +1,48 @@
+#pragma once
+// flyby's settings, read from FLYBY_* environment variables. A bad value is a
+// usage failure that names the variable and the values it takes.
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "app/start_up.hpp"
+
+namespace flyby {
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class DisplayKind { automatic, window, terminal };
+
+struct Settings {
+    DisplayKind display = DisplayKind::automatic;
+    int colours = 0;         // 16 or 8 to force the mode; 0 lets the display probe
+    int scale = 0;           // the window's starting scale; 0 picks the largest that fits
+    bool fullscreen = false;
+    double frameMs = 0;      // what one frame stands for; 0 means one display refresh
+    double passUs = 20;      // what one idle pass stands for
+    std::optional<ClockReading> clock;  // a fixed time of day for the seed
+};
+
+// Looks a variable up; nullptr when it is not set.
+using EnvironmentLookup = std::function<const char*(const char*)>;
+
+// Throws UsageError for a bad value.
+Settings readSettings(const EnvironmentLookup& lookup);
+
+// "HH:MM:SS" or "HH:MM:SS.hh"; nullopt when malformed.
+std::optional<ClockReading> parseClockText(std::string_view text);
+
+// A positive or non-negative decimal number (no sign, no exponent junk);
+// nullopt when the text is not one.
+std::optional<double> parseDecimal(std::string_view text);
+
+// The lines `flyby-record --help` prints about these variables.
+const char* settingsHelpText();
+
+}  // namespace flyby

@@ -1,0 +1,27 @@
+#pragma once
+// Signals as the program sees them. SIGINT is Ctrl+C: a normal end at the
+// next key test. SIGTERM, SIGHUP and SIGQUIT end the run: the display puts
+// its device back and the program exits 128 + the signal.
+
+namespace flyby::signals {
+
+// Installs flag-setting handlers for SIGINT, SIGTERM, SIGHUP and SIGQUIT.
+// When restoreNow is given, a terminating signal also runs it inside the
+// handler (it must be async-signal-safe) and then re-raises the signal with
+// its default action, so even a process stuck in a long computation ends
+// with the device put back.
+void install(void (*restoreNow)() = nullptr);
+
+// True once for each SIGINT received since the last call.
+bool takeInterrupt();
+
+// The terminating signal received, or 0.
+int terminationSignal();
+
+// Throws ProgramEnd{128 + signal} when a terminating signal has arrived.
+void checkTermination();
+
+// For tests: forget what has been received.
+void reset();
+
+}  // namespace flyby::signals
