@@ -1,0 +1,186 @@
+#include "app/frame_loop.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/program.hpp"
+#include "app/start_up.hpp"
+#include "platform/graphics_screen.hpp"
+#include "platform/host.hpp"
+#include "platform/program_end.hpp"
+#include "support/digits.hpp"
+#include "support/scripted_display.hpp"
+
+namespace flyby {
+namespace {
+
+using testing::ScriptedDisplay;
+
+struct LoopRun {
+    std::unique_ptr<Animation> animation = std::make_unique<Animation>();
+    std::unique_ptr<GraphicsScreen> screen;
+    ScriptedDisplay display;
+    Console console{display};
+    FixedClock clock{{12, 34, 56, 0}};
+
+    explicit LoopRun(std::string_view commandLine = "", bool sixteen = true)
+        : screen(std::make_unique<GraphicsScreen>(sixteen))
+    {
+        prepareAnimation(*animation, *screen, commandLine, clock);
+    }
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            runFrame(*animation, *screen, console);
+    }
+};
+
+TEST(FrameLoop, TheFlight)
+{
+    LoopRun run;
+    run.frames(61);
+    const struct {
+        int frame;
+        bool spawns;
+        float depthStep, spinAngle;
+    } table[] = {{1, true, 1, 72},    {2, false, 2, 108}, {8, false, 8, 324},   {9, false, 9, 0},
+                 {10, false, 10, 36}, {28, false, 28, 324}, {29, false, 29, 0}, {30, false, 0, 36},
+                 {31, true, 1, 72},   {60, false, 0, 36}, {61, true, 1, 72}};
+    const auto& f = run.display.frames;
+    ASSERT_EQ(f.size(), 61u);
+    for (const auto& row : table) {
+        const FrameInfo& info = f[static_cast<std::size_t>(row.frame - 1)];
+        EXPECT_EQ(info.frameNumber, static_cast<std::uint64_t>(row.frame));
+        EXPECT_EQ(info.depthStep, row.depthStep) << row.frame;
+        EXPECT_EQ(info.spinAngle, row.spinAngle) << row.frame;
+        if (row.frame > 1) {
+            const FrameInfo& before = f[static_cast<std::size_t>(row.frame - 2)];
+            EXPECT_EQ(info.figureX != before.figureX, row.spawns) << row.frame;
+        }
+    }
+    // Every frame of one flight keeps its figure.
+    for (std::size_t i = 30; i < 60; ++i) {
+        EXPECT_EQ(f[i].figureX, f[30].figureX);
+        EXPECT_EQ(f[i].figureColour, f[30].figureColour);
+    }
+    EXPECT_TRUE(run.display.waits.empty());  // no command-line number: no idle pass
+}
+
+TEST(FrameLoop, FirstFrameDrawsThreeRandomNumbersFirst)
+{
+    LoopRun run;
+    run.frames(1);
+    // Seed 5634: the third state after the reseed.
+    EXPECT_EQ(run.animation->random.randomState, 3483989u);
+    const FrameInfo& info = run.display.frames.at(0);
+    EXPECT_EQ(info.figureX, 0.712841213f * 640.0f - 320.0f);
+    EXPECT_EQ(info.figureY, 0.437324166f * 400.0f - 200.0f);
+    EXPECT_EQ(info.figureColour, 0.207661927f * 7.0f + 1.0f);
+    EXPECT_EQ(info.colourDrawn, 2);  // 2.4536 rounds to 2
+    EXPECT_EQ(info.frameOriginX, info.figureX / 29.0f + 320.0f);
+}
+
+TEST(FrameLoop, DrawsTheFigureInItsColourOnly)
+{
+    LoopRun run;
+    run.display.keepPixels = true;
+    run.frames(29);
+    // Frame 29 is the full-size, unrotated figure: the bar points are the
+    // figure's own.
+    EXPECT_EQ(run.display.frames[28].spinAngle, 0.0f);
+    EXPECT_EQ(run.animation->projected.projectedBarPoints[0], (Point{-240, 0}));
+    EXPECT_EQ(run.animation->projected.projectedBarPoints[5], (Point{60, 105}));
+    run.frames(1);
+    for (std::size_t i = 0; i < 30; ++i) {
+        int lit = 0;
+        for (std::uint8_t p : run.display.framePixels[i]) {
+            ASSERT_TRUE(p == 0 || p == run.display.frames[i].colourDrawn);
+            lit += p != 0;
+        }
+        EXPECT_GT(lit, 0) << "frame " << i + 1;
+    }
+}
+
+TEST(FrameLoop, SegmentOrder)
+{
+    // Glyph: four strokes, the third a chain 5-6-7-8; then the arcs alternate.
+    EXPECT_EQ(drawList[6].from.table, PointTable::glyph);
+    EXPECT_EQ(drawList[6].from.index, 6);
+    EXPECT_EQ(drawList[6].to.index, 7);
+    EXPECT_EQ(drawList[8].from.index, 9);
+    for (int i = 0; i <= 9; ++i) {
+        const Segment& left = drawList[static_cast<std::size_t>(9 + 2 * i)];
+        const Segment& right = drawList[static_cast<std::size_t>(10 + 2 * i)];
+        EXPECT_EQ(left.from.table, PointTable::leftArc);
+        EXPECT_EQ(right.from.table, PointTable::rightArc);
+        EXPECT_EQ(left.from.index, i);
+        EXPECT_EQ(right.to.index, i + 1);
+    }
+}
+
+TEST(IdleLoop, PassCounts)
+{
+    const struct {
+        float limit;
+        double passes;
+    } cases[] = {{2.7f, 2},        {1, 1},   {0.999f, 0}, {-5, 0}, {0, 0}, {16777215.0f, 16777215.0},
+                 {16777217.0f, 16777216.0}, {3e38f, 3e38f}};
+    for (const auto& c : cases)
+        EXPECT_EQ(idlePasses(c.limit), c.passes) << c.limit;
+}
+
+TEST(IdleLoop, PassesBecomeAWaitBeforeTheClear)
+{
+    LoopRun run("16777217");
+    run.console.passMicroseconds = 2;
+    run.frames(2);
+    ASSERT_EQ(run.display.waits.size(), 2u);
+    EXPECT_EQ(run.display.waits[0], 16777216.0 * 2);
+}
+
+TEST(FrameLoop, OverflowingDelayStopsTheFirstFrameBeforeDrawing)
+{
+    for (const char* text : {"1E39", "--1E39"}) {
+        LoopRun run(text);
+        try {
+            run.frames(1);
+            FAIL() << text;
+        } catch (const RunTimeError& e) {
+            EXPECT_EQ(e.number(), errors::overflow);
+        }
+        EXPECT_TRUE(run.display.frames.empty());
+        EXPECT_EQ(run.animation->random.randomState, 3483989u);  // spawned
+        EXPECT_NE(run.animation->projected.frameOriginX, 0.0f);  // and projected
+        for (std::uint8_t p : run.screen->pixels())
+            ASSERT_EQ(p, 0);
+    }
+}
+
+TEST(FrameLoop, EightColourFigureInColourEightIsInvisible)
+{
+    LoopRun run("", false);
+    run.animation->figureColour = 7.5f;
+    run.animation->depthStep = 5;  // mid-flight: no spawn
+    run.frames(3);
+    for (const auto& f : run.display.frames)
+        EXPECT_EQ(f.colourDrawn, 0);
+    for (std::uint8_t p : run.screen->pixels())
+        ASSERT_EQ(p, 0);
+}
+
+TEST(FrameLoop, KeyEndsTheProgramAfterTheFrameIsDrawn)
+{
+    LoopRun run;
+    run.display.strokes.push_back({2, KeyStroke::byte('x')});
+    try {
+        run.frames(10);
+        FAIL() << "no end";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 0);
+    }
+    EXPECT_EQ(run.display.frames.size(), 2u);
+}
+
+}  // namespace
+}  // namespace flyby

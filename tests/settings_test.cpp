@@ -1,0 +1,67 @@
+#include "platform/settings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace flyby {
+namespace {
+
+Settings read(const std::map<std::string, std::string>& env)
+{
+    return readSettings([&env](const char* name) -> const char* {
+        auto it = env.find(name);
+        return it == env.end() ? nullptr : it->second.c_str();
+    });
+}
+
+TEST(Settings, Defaults)
+{
+    const Settings s = read({});
+    EXPECT_EQ(s.display, DisplayKind::automatic);
+    EXPECT_EQ(s.colours, 0);
+    EXPECT_EQ(s.scale, 0);
+    EXPECT_FALSE(s.fullscreen);
+    EXPECT_EQ(s.frameMs, 0);
+    EXPECT_EQ(s.passUs, 20);
+    EXPECT_FALSE(s.clock);
+}
+
+TEST(Settings, GoodValues)
+{
+    const Settings s = read({{"FLYBY_DISPLAY", "terminal"}, {"FLYBY_COLOURS", "8"}, {"FLYBY_SCALE", "3"},
+                             {"FLYBY_FULLSCREEN", "1"}, {"FLYBY_FRAME_MS", "16.5"}, {"FLYBY_PASS_US", "0"},
+                             {"FLYBY_CLOCK", "10:59:59.50"}});
+    EXPECT_EQ(s.display, DisplayKind::terminal);
+    EXPECT_EQ(s.colours, 8);
+    EXPECT_EQ(s.scale, 3);
+    EXPECT_TRUE(s.fullscreen);
+    EXPECT_EQ(s.frameMs, 16.5);
+    EXPECT_EQ(s.passUs, 0);
+    ASSERT_TRUE(s.clock);
+    EXPECT_EQ(s.clock->minutes, 59);
+    EXPECT_EQ(s.clock->hundredths, 50);
+}
+
+TEST(Settings, BadValuesNameTheVariable)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"FLYBY_DISPLAY", "x11"},     {"FLYBY_COLOURS", "256"},  {"FLYBY_SCALE", "0"},
+        {"FLYBY_SCALE", "2x"},        {"FLYBY_SCALE", "-1"},     {"FLYBY_FULLSCREEN", "yes"},
+        {"FLYBY_FRAME_MS", "0"},      {"FLYBY_FRAME_MS", "-5"},  {"FLYBY_FRAME_MS", "fast"},
+        {"FLYBY_PASS_US", "-1"},      {"FLYBY_PASS_US", "1e400"}, {"FLYBY_CLOCK", "25:00:00"},
+        {"FLYBY_CLOCK", "12:34"},     {"FLYBY_CLOCK", "12:34:56.5"}, {"FLYBY_SCALE", "99999999999"},
+    };
+    for (const auto& [name, value] : cases) {
+        try {
+            read({{name, value}});
+            ADD_FAILURE() << name << "=" << value << " accepted";
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace flyby

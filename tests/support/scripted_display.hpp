@@ -1,0 +1,81 @@
+#pragma once
+// A display without a device for tests: it keeps what the program showed
+// and hands out key strokes from a script.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/display.hpp"
+#include "platform/graphics_screen.hpp"
+
+namespace flyby::testing {
+
+class ScriptedDisplay : public Display {
+public:
+    // Strokes delivered by pollKeyStroke, one by one, after the given frame
+    // has been presented (0: from the start).
+    struct TimedStroke {
+        std::uint64_t afterFrame;
+        KeyStroke stroke;
+    };
+
+    std::vector<FrameInfo> frames;
+    std::vector<std::vector<std::uint8_t>> framePixels;  // filled when keepPixels
+    std::vector<double> waits;
+    std::string console;
+    std::deque<TimedStroke> strokes;
+    bool keepPixels = false;
+    int waitKeyCalls = 0;
+    std::uint64_t endAfterFrames = 0;  // 0: never; else a key arrives after that frame
+
+    void presentFrame(const GraphicsScreen& screen, const FrameInfo& frame) override
+    {
+        frames.push_back(frame);
+        if (keepPixels)
+            framePixels.emplace_back(screen.pixels().begin(), screen.pixels().end());
+    }
+    void wait(double microseconds) override { waits.push_back(microseconds); }
+    bool pollKeyStroke(KeyStroke& stroke) override
+    {
+        if (endAfterFrames != 0 && frames.size() >= endAfterFrames) {
+            stroke = KeyStroke::byte('q');
+            return true;
+        }
+        if (strokes.empty() || strokes.front().afterFrame > frames.size())
+            return false;
+        stroke = strokes.front().stroke;
+        strokes.pop_front();
+        return true;
+    }
+    bool waitKeyStroke(KeyStroke& stroke) override
+    {
+        ++waitKeyCalls;
+        if (strokes.empty())
+            return false;
+        stroke = strokes.front().stroke;
+        strokes.pop_front();
+        return true;
+    }
+    void writeConsole(const GraphicsScreen&, std::string_view text) override { console += text; }
+};
+
+// A byte stream from a string, for redirected standard input.
+class StringInput : public ByteInput {
+public:
+    explicit StringInput(std::string bytes) : bytes_(std::move(bytes)) {}
+    int readByte() override
+    {
+        if (position_ >= bytes_.size())
+            return -1;
+        return static_cast<unsigned char>(bytes_[position_++]);
+    }
+    std::size_t consumed() const { return position_; }
+
+private:
+    std::string bytes_;
+    std::size_t position_ = 0;
+};
+
+}  // namespace flyby::testing
