@@ -1,0 +1,1 @@
+flyby_bench(frame LIBS flyby_host)
