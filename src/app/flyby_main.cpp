@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -54,6 +55,10 @@ flyby::OpenedDisplay openDisplay(const flyby::Settings& settings)
 
 int main(int argc, char** argv)
 {
+    // A closed reader of the report must not kill the program before it has
+    // put the device back.
+    std::signal(SIGPIPE, SIG_IGN);
+
     flyby::Settings settings;
     try {
         settings = flyby::readSettings([](const char* name) { return std::getenv(name); });

@@ -3,11 +3,14 @@
 #include <memory>
 
 #include "app/start_up.hpp"
+#include "platform/graphics_screen.hpp"
 #include "platform/program_end.hpp"
 
 namespace flyby {
 
-int runProgram(std::string_view commandLine, Console& console, GraphicsScreen& screen, Clock& clock)
+namespace {
+
+int runToTheEnd(std::string_view commandLine, Console& console, GraphicsScreen& screen, Clock& clock)
 {
     auto animation = std::make_unique<Animation>();
     try {
@@ -22,6 +25,19 @@ int runProgram(std::string_view commandLine, Console& console, GraphicsScreen& s
             return end.status != 0 ? end.status : error.number();
         }
     }
+}
+
+}  // namespace
+
+int runProgram(std::string_view commandLine, Console& console, GraphicsScreen& screen, Clock& clock)
+{
+    // The function-key row is off while the program runs; at the end it is
+    // on again and the cursor shown, the text itself left as it is.
+    screen.text().showFunctionKeyRow(false);
+    const int status = runToTheEnd(commandLine, console, screen, clock);
+    screen.text().showCursor(true);
+    screen.text().showFunctionKeyRow(true);
+    return status;
 }
 
 }  // namespace flyby
