@@ -1,1 +1,143 @@
-int main() { return 0; }
+// flyby-record: the animation run headless for a number of frames, recorded
+// as an animated GIF, PNG frames or a Y4M stream.
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/start_up.hpp"
+#include "platform/recorder/output_file.hpp"
+#include "platform/recorder/recording.hpp"
+#include "platform/settings.hpp"
+#include "platform/signals.hpp"
+
+namespace {
+
+using flyby::recorder::exitUsage;
+
+struct UsageFailure {
+    std::string message;
+};
+
+// A whole number from `low` to `high`, digits only.
+std::uint64_t wholeNumber(const std::string& option, const std::string& text, std::uint64_t low, std::uint64_t high)
+{
+    std::uint64_t value = 0;
+    bool ok = !text.empty() && text.size() <= 19;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            ok = false;
+            break;
+        }
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (!ok || value < low || value > high)
+        throw UsageFailure{option + " takes a whole number from " + std::to_string(low) + " to " +
+                           std::to_string(high) + ", not '" + text + "'"};
+    return value;
+}
+
+flyby::recorder::RecordOptions readOptions(int argc, char** argv)
+{
+    CLI::App app("Runs flyby headless for a number of frames and records them.", "flyby-record");
+    app.set_help_flag("-h,--help", "Print this help and exit");
+    app.footer(flyby::settingsHelpText());
+
+    std::string frames = "300", colours = "16", fps = "50", passUs = "20", scale = "1", clock = "12:34:56.00";
+    std::string out = "flyby.gif", trace;
+    std::vector<std::string> words;
+    app.add_option("--frames", frames, "Frames to record (default 300)")->type_name("N");
+    app.add_option("--out", out,
+                   "Where the recording goes: .gif, .png (one numbered file per frame), .y4m, or - for Y4M "
+                   "on standard output (default flyby.gif)")
+        ->type_name("FILE");
+    app.add_option("--colours", colours, "Colour mode, 16 or 8 (default 16)")->type_name("16|8");
+    app.add_option("--fps", fps, "Frames per second; a frame stands for 1000/N ms (default 50)")->type_name("N");
+    app.add_option("--pass-us", passUs, "What one idle pass stands for, in microseconds (default 20)")
+        ->type_name("US");
+    app.add_option("--scale", scale, "Enlarge the images N times (default 1)")->type_name("N");
+    app.add_option("--clock", clock, "Time of day for the random seed (default 12:34:56.00)")
+        ->type_name("HH:MM:SS[.hh]");
+    app.add_option("--trace", trace, "Write one JSON line per frame to FILE (- for standard output)")
+        ->type_name("FILE");
+    app.add_option("TEXT", words, "The animation's command line: delay count, a leading - reverses the spin");
+    app.allow_extras(false);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app.help().c_str(), stdout);
+        std::exit(0);
+    } catch (const CLI::ParseError& e) {
+        throw UsageFailure{e.what()};
+    }
+
+    flyby::recorder::RecordOptions o;
+    o.frames = wholeNumber("--frames", frames, 1, 1'000'000'000'000ULL);
+    if (colours != "16" && colours != "8")
+        throw UsageFailure{"--colours takes 16 or 8, not '" + colours + "'"};
+    o.sixteenColourMode = colours == "16";
+    o.fps = static_cast<int>(wholeNumber("--fps", fps, 1, 1000));
+    const auto pass = flyby::parseDecimal(passUs);
+    if (!pass)
+        throw UsageFailure{"--pass-us takes a number of microseconds, 0 or more, not '" + passUs + "'"};
+    o.passMicroseconds = *pass;
+    o.scale = static_cast<int>(wholeNumber("--scale", scale, 1, 16));
+    const auto reading = flyby::parseClockText(clock);
+    if (!reading)
+        throw UsageFailure{"--clock takes a time of day HH:MM:SS or HH:MM:SS.hh, not '" + clock + "'"};
+    o.clock = *reading;
+
+    if (out.empty())
+        throw UsageFailure{"--out needs a file name"};
+    const auto format = flyby::recorder::formatForTarget(out, flyby::recorder::writtenDirectly(out));
+    if (!format)
+        throw UsageFailure{"cannot tell the format of '" + out + "': name it .gif, .png or .y4m, or - for Y4M on "
+                           "standard output"};
+    o.out = out;
+    o.format = *format;
+    if (trace.empty() && app.count("--trace") > 0)
+        throw UsageFailure{"--trace needs a file name"};
+    if (!trace.empty() && trace == out)
+        throw UsageFailure{"--trace and --out name the same file '" + out + "'"};
+    o.trace = trace;
+
+    std::vector<std::string_view> views(words.begin(), words.end());
+    o.commandLine = flyby::commandLineText(views);
+    o.progress = isatty(STDERR_FILENO) != 0;
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    flyby::recorder::RecordOptions options;
+    try {
+        options = readOptions(argc, argv);
+    } catch (const UsageFailure& failure) {
+        std::fprintf(stderr, "flyby-record: %s\nTry 'flyby-record --help' for more information.\n",
+                     failure.message.c_str());
+        return exitUsage;
+    }
+
+    flyby::signals::install();
+    // A reader that goes away is handled where the write fails.
+    std::signal(SIGPIPE, SIG_IGN);
+    const flyby::recorder::RecordOutcome outcome = flyby::recorder::record(options);
+    if (outcome.error == EPIPE) {
+        // The reader is gone (`flyby-record --out - | head`): end quietly,
+        // the way a pipeline expects.
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+    }
+    if (!outcome.message.empty())
+        std::fprintf(stderr, "flyby-record: %s\n", outcome.message.c_str());
+    return outcome.status;
+}

@@ -1,0 +1,1 @@
+flyby_bench(recorder LIBS flyby_recorder)

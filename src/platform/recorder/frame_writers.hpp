@@ -1,0 +1,66 @@
+#pragma once
+// The recorder's output formats. Each writer takes the finished frames as
+// they come, with how long each stands for, and streams them out; all of its
+// buffers are allocated when it is made.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/graphics_screen.hpp"
+
+namespace flyby::recorder {
+
+enum class Format { gif, png, y4m };
+
+// The format a target gets: from its extension (any case), Y4M for standard
+// output ("-") and for a device or pipe without a known extension; nullopt
+// for an unknown extension on a file.
+std::optional<Format> formatForTarget(const std::string& path, bool writtenDirectly);
+
+struct WriterSettings {
+    std::string path;
+    bool sixteenColourMode = true;
+    int scale = 1;
+    int fps = 50;
+    std::uint64_t frames = 1;  // how many frames are coming, for the file numbers
+};
+
+class FrameWriter {
+public:
+    virtual ~FrameWriter() = default;
+    // Throws RecordingFailure.
+    virtual void addFrame(const GraphicsScreen& screen, double milliseconds) = 0;
+    // Writes out what is still held and closes; nothing is in place yet.
+    // Throws RecordingFailure.
+    virtual void finish() = 0;
+    // Moves the finished output into place. Throws RecordingFailure.
+    virtual void commit() = 0;
+    // Removes whatever was written to temporary files.
+    virtual void discard() noexcept = 0;
+};
+
+// Throws RecordingFailure when the output cannot be created.
+std::unique_ptr<FrameWriter> openFrameWriter(Format format, const WriterSettings& settings);
+
+// GIF frame delays: hundredths of a second, never below the 2 that browsers
+// still honour, with the rounding error carried into the next frame so the
+// recording keeps the time of the run. A frame stretched to the minimum is
+// not taken back from later frames.
+class GifDelays {
+public:
+    static constexpr int minimum = 2;
+    static constexpr int maximum = 65535;
+
+    int next(double milliseconds);
+
+private:
+    double carry_ = 0;
+};
+
+// The width of the frame numbers in PNG file names: 4, or more when the
+// frame count needs it.
+int frameNumberWidth(std::uint64_t frames);
+
+}  // namespace flyby::recorder

@@ -1,0 +1,38 @@
+#pragma once
+// A whole headless run: the program recorded for a number of frames into a
+// GIF, PNG frames or a Y4M stream.
+
+#include <cstdint>
+#include <string>
+
+#include "app/start_up.hpp"
+#include "platform/recorder/frame_writers.hpp"
+
+namespace flyby::recorder {
+
+struct RecordOptions {
+    std::uint64_t frames = 300;
+    std::string out = "flyby.gif";
+    Format format = Format::gif;
+    bool sixteenColourMode = true;
+    int fps = 50;
+    double passMicroseconds = 20;
+    int scale = 1;
+    ClockReading clock{12, 34, 56, 0};
+    std::string trace;  // empty: no trace; "-": standard output
+    std::string commandLine;
+    bool progress = false;
+};
+
+struct RecordOutcome {
+    int status = 0;
+    std::string message;  // for the recorder's own failures; empty otherwise
+    int error = 0;        // errno of a failed write or create
+};
+
+// Runs the program and leaves the output in place only when it ends
+// normally. A run-time error has already been reported on standard error
+// when this returns its number.
+RecordOutcome record(const RecordOptions& options);
+
+}  // namespace flyby::recorder

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# flyby-record on real files: formats, the trace, exit statuses, and that a
+# failed or interrupted run leaves no file behind.
+set -uo pipefail
+
+record="${FLYBY_RECORD_BIN:?}/flyby-record"
+work=$(mktemp -d "${TMPDIR:-/tmp}/flyby-record-e2e.XXXXXX")
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# expect_status WANT command...: runs it with stderr kept in $work/err.
+expect_status() {
+  local want=$1; shift
+  "$@" 2>"$work/err"
+  local got=$?
+  [ "$got" -eq "$want" ] || fail "$* exited $got, wanted $want: $(head -c 300 "$work/err")"
+}
+# Nothing but the named files is in the directory (temp files included).
+expect_only() {
+  local listing
+  listing=$(ls -A "$1" | tr '\n' ' ')
+  [ "$listing" = "$2" ] || fail "$1 holds '$listing', wanted '$2'"
+}
+
+# A GIF of 60 frames that loops.
+mkdir gif && expect_status 0 "$record" --frames 60 --out gif/a.gif
+expect_only gif "a.gif "
+[ "$(head -c 6 gif/a.gif)" = "GIF89a" ] || fail "a.gif has no GIF89a header"
+if command -v gifsicle >/dev/null; then
+  info=$(gifsicle --info gif/a.gif)
+  grep -q "^\* gif/a.gif 60 images" <<<"$info" || fail "gifsicle does not count 60 images: $(head -1 <<<"$info")"
+  grep -q "loop forever" <<<"$info" || fail "a.gif does not loop forever"
+  grep -q "global color table \[16\]" <<<"$info" || fail "a.gif has no 16-colour palette"
+fi
+
+# The trace to standard output, one JSON object a frame.
+lines=$("$record" --frames 60 --trace - --out /dev/null | grep -c '^{"frame":[0-9]*,.*}$')
+[ "$lines" -eq 60 ] || fail "the trace has $lines lines, wanted 60"
+
+# A negative number after -- is the animation's delay count, not an option.
+"$record" --frames 1 --trace - --out /dev/null -- -5 | grep -q '"idlePasses":5,' ||
+  fail "-- -5 did not reach the animation"
+
+# Usage errors: a one-line reason and a pointer to --help, nothing written.
+mkdir usage && cd usage || exit 1
+expect_status 64 "$record" --bogus
+grep -q "^flyby-record: " "$work/err" && grep -q -- "--help" "$work/err" || fail "no usage message: $(cat "$work/err")"
+expect_status 64 "$record" --frames 0
+expect_status 64 "$record" --colours 4
+expect_status 64 "$record" --out a.txt
+cd "$work" && expect_only usage ""
+expect_status 0 "$record" --help >/dev/null
+grep -q "FLYBY_CLOCK" <<<"$("$record" --help)" || fail "--help does not list the environment"
+
+# Output that cannot be created, and output that cannot be written.
+expect_status 73 "$record" --frames 2 --out /nonexistent-dir/a.gif
+expect_status 74 "$record" --frames 2 --out /dev/full
+grep -q "^flyby-record: .*/dev/full" "$work/err" || fail "no message for /dev/full: $(cat "$work/err")"
+
+# A run-time error is reported and exits with its number; no file is left.
+mkdir overflow && expect_status 6 "$record" --out overflow/x.gif -- 1E39
+grep -q "計算結果がオーバーフローしました(ERR=6)" "$work/err" || fail "no overflow report: $(cat "$work/err")"
+expect_only overflow ""
+
+# PNG frames, numbered.
+mkdir png && expect_status 0 "$record" --frames 3 --out png/f.png
+expect_only png "f-0001.png f-0002.png f-0003.png "
+file png/f-0002.png | grep -q "PNG image data, 640 x 400, 4-bit colormap" || fail "f-0002.png: $(file png/f-0002.png)"
+
+# A reader that goes away ends the stream quietly.
+"$record" --frames 50 --out - 2>"$work/err" | head -c 100 >/dev/null
+[ ! -s "$work/err" ] || fail "a closed pipe gave a message: $(cat "$work/err")"
+
+# SIGINT during a long recording: exit 130, neither the GIF nor its
+# temporary file is left.
+mkdir long
+"$record" --frames 100000 --pass-us 0 --out long/a.gif 2>"$work/err" &
+pid=$!
+for _ in $(seq 1 600); do
+  [ -n "$(ls -A long)" ] && break
+  sleep 0.05
+done
+[ -n "$(ls -A long)" ] || fail "no temporary file appeared"
+kill -INT "$pid"
+wait "$pid"
+status=$?
+pid=""
+[ "$status" -eq 130 ] || fail "SIGINT gave status $status, wanted 130"
+grep -q "^flyby-record: interrupted" "$work/err" || fail "no interruption message: $(cat "$work/err")"
+expect_only long ""
+
+# SIGTERM the same way, with 128 + 15.
+"$record" --frames 100000 --pass-us 0 --out long/a.y4m 2>/dev/null &
+pid=$!
+for _ in $(seq 1 600); do
+  [ -n "$(ls -A long)" ] && break
+  sleep 0.05
+done
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+pid=""
+[ "$status" -eq 143 ] || fail "SIGTERM gave status $status, wanted 143"
+expect_only long ""
+
+[ "$failures" -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
+echo "record_cli: all checks passed"

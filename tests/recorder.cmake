@@ -1,0 +1,4 @@
+# The headless recorder: formats decoded back and compared with the frames
+# of the same run, timing, the trace, and the program on real files.
+flyby_test(recorder LIBS flyby_recorder)
+flyby_e2e_test(record_cli record_cli.sh)

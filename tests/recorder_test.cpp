@@ -1,0 +1,559 @@
+// The recorder's outputs read back with the libraries that read them in the
+// wild, and compared with the frames the core draws for the same run.
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "app/program.hpp"
+#include "platform/graphics_screen.hpp"
+#include "platform/host.hpp"
+#include "platform/recorder/frame_writers.hpp"
+#include "platform/recorder/recorder_display.hpp"
+#include "platform/recorder/recording.hpp"
+#include "platform/signals.hpp"
+
+namespace fs = std::filesystem;
+using flyby::screenHeight;
+using flyby::screenWidth;
+using namespace flyby::recorder;
+
+namespace {
+
+using Frame = std::vector<std::uint8_t>;
+
+// Runs the core on a display that keeps a copy of every frame.
+class CapturingDisplay : public flyby::Display {
+public:
+    explicit CapturingDisplay(std::uint64_t frames) : frames_(frames) {}
+    std::vector<Frame> captured;
+    std::vector<double> waits;
+
+    void presentFrame(const flyby::GraphicsScreen& screen, const flyby::FrameInfo&) override
+    {
+        captured.emplace_back(screen.pixels().begin(), screen.pixels().end());
+    }
+    void wait(double microseconds) override { waits.push_back(microseconds); }
+    bool pollKeyStroke(flyby::KeyStroke& stroke) override
+    {
+        if (captured.size() < frames_)
+            return false;
+        stroke = flyby::KeyStroke::byte('q');
+        return true;
+    }
+    bool waitKeyStroke(flyby::KeyStroke&) override { return false; }
+    void writeConsole(const flyby::GraphicsScreen&, std::string_view) override {}
+
+private:
+    std::uint64_t frames_;
+};
+
+std::vector<Frame> coreFrames(const RecordOptions& options)
+{
+    CapturingDisplay display(options.frames);
+    auto screen = std::make_unique<flyby::GraphicsScreen>(options.sixteenColourMode);
+    flyby::Console console{display, nullptr, true, options.passMicroseconds};
+    flyby::FixedClock clock(options.clock);
+    EXPECT_EQ(flyby::runProgram(options.commandLine, console, *screen, clock), 0);
+    return display.captured;
+}
+
+class TempDir {
+public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/flyby-recorder-test.XXXXXX";
+        path_ = ::mkdtemp(pattern);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> all;
+        for (const auto& entry : fs::directory_iterator(path_))
+            all.push_back(entry.path().filename().string());
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+
+private:
+    fs::path path_;
+};
+
+struct DecodedGif {
+    int width = 0, height = 0;
+    std::vector<Frame> frames;  // composited, at the image's size
+    std::vector<int> delays;
+    std::vector<GifColorType> palette;
+    bool loopsForever = false;
+};
+
+DecodedGif decodeGif(const fs::path& path)
+{
+    DecodedGif decoded;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (gif == nullptr) {
+        ADD_FAILURE() << "cannot open " << path << ": " << GifErrorString(error);
+        return decoded;
+    }
+    if (DGifSlurp(gif) != GIF_OK) {
+        ADD_FAILURE() << "cannot decode " << path << ": " << GifErrorString(gif->Error);
+        DGifCloseFile(gif, &error);
+        return decoded;
+    }
+    decoded.width = gif->SWidth;
+    decoded.height = gif->SHeight;
+    if (gif->SColorMap != nullptr)
+        decoded.palette.assign(gif->SColorMap->Colors, gif->SColorMap->Colors + gif->SColorMap->ColorCount);
+    Frame canvas(static_cast<std::size_t>(gif->SWidth * gif->SHeight), 0xEE);
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        for (int e = 0; e < image.ExtensionBlockCount; ++e) {
+            const ExtensionBlock& block = image.ExtensionBlocks[e];
+            if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+                std::string(reinterpret_cast<const char*>(block.Bytes), 11) == "NETSCAPE2.0" && e + 1 < image.ExtensionBlockCount &&
+                image.ExtensionBlocks[e + 1].ByteCount == 3 && image.ExtensionBlocks[e + 1].Bytes[1] == 0 &&
+                image.ExtensionBlocks[e + 1].Bytes[2] == 0)
+                decoded.loopsForever = true;
+        }
+        GraphicsControlBlock control{};
+        EXPECT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK) << "frame " << i << " has no control block";
+        EXPECT_EQ(control.TransparentColor, NO_TRANSPARENT_COLOR);
+        decoded.delays.push_back(control.DelayTime);
+        const GifImageDesc& d = image.ImageDesc;
+        for (int y = 0; y < d.Height; ++y)
+            for (int x = 0; x < d.Width; ++x)
+                canvas[static_cast<std::size_t>((d.Top + y) * gif->SWidth + d.Left + x)] =
+                    image.RasterBits[y * d.Width + x];
+        decoded.frames.push_back(canvas);
+    }
+    DGifCloseFile(gif, &error);
+    return decoded;
+}
+
+// A frame enlarged the recorder's way.
+Frame scaled(const Frame& frame, int scale)
+{
+    Frame big(frame.size() * static_cast<std::size_t>(scale * scale));
+    const int width = screenWidth * scale;
+    for (int y = 0; y < screenHeight * scale; ++y)
+        for (int x = 0; x < width; ++x)
+            big[static_cast<std::size_t>(y * width + x)] = frame[static_cast<std::size_t>((y / scale) * screenWidth + x / scale)];
+    return big;
+}
+
+std::string colourText(const GifColorType& c)
+{
+    return std::to_string(c.Red) + "," + std::to_string(c.Green) + "," + std::to_string(c.Blue);
+}
+
+struct GifCase {
+    const char* name;
+    bool sixteenColours;
+    int scale;
+    flyby::ClockReading clock;
+    const char* commandLine;
+    int fps;
+};
+
+void PrintTo(const GifCase& c, std::ostream* os) { *os << c.name; }
+
+class GifRecording : public ::testing::TestWithParam<GifCase> {};
+
+TEST_P(GifRecording, DecodesToTheFramesOfTheSameRunWithRepeatsMerged)
+{
+    const GifCase& c = GetParam();
+    TempDir dir;
+    RecordOptions options;
+    options.frames = 65;
+    options.out = dir / "a.gif";
+    options.format = Format::gif;
+    options.sixteenColourMode = c.sixteenColours;
+    options.scale = c.scale;
+    options.clock = c.clock;
+    options.commandLine = c.commandLine;
+    options.fps = c.fps;
+    options.passMicroseconds = 1000;
+    ASSERT_EQ(record(options).status, 0);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"a.gif"});
+
+    const std::vector<Frame> core = coreFrames(options);
+    ASSERT_EQ(core.size(), options.frames);
+    // Consecutive equal frames become one, lasting as long as all of them.
+    std::vector<Frame> expected;
+    std::vector<double> expectedMs;
+    const double frameMs = 1000.0 / c.fps + std::atof(c.commandLine) * options.passMicroseconds / 1000.0;
+    for (const Frame& frame : core) {
+        if (!expected.empty() && expected.back() == frame) {
+            expectedMs.back() += frameMs;
+            continue;
+        }
+        expected.push_back(frame);
+        expectedMs.push_back(frameMs);
+    }
+
+    const DecodedGif gif = decodeGif(dir / "a.gif");
+    EXPECT_EQ(gif.width, screenWidth * c.scale);
+    EXPECT_EQ(gif.height, screenHeight * c.scale);
+    EXPECT_TRUE(gif.loopsForever);
+    const int colours = c.sixteenColours ? 16 : 8;
+    ASSERT_EQ(gif.palette.size(), static_cast<std::size_t>(colours));
+    for (int i = 0; i < colours; ++i) {
+        const auto& p = flyby::defaultPalette[static_cast<std::size_t>(i)];
+        EXPECT_EQ(colourText(gif.palette[static_cast<std::size_t>(i)]),
+                  colourText({flyby::intensityTo8Bit(p.red), flyby::intensityTo8Bit(p.green), flyby::intensityTo8Bit(p.blue)}));
+    }
+    ASSERT_EQ(gif.frames.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_TRUE(gif.frames[i] == scaled(expected[i], c.scale)) << "frame " << i << " differs";
+    // The delays keep the run's time within one hundredth.
+    double exact = 0;
+    int total = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        exact += expectedMs[i] / 10.0;
+        total += gif.delays[i];
+        EXPECT_GE(gif.delays[i], 2);
+        EXPECT_NEAR(total, exact, 1.0) << "after frame " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, GifRecording,
+    ::testing::Values(GifCase{"sixteenColours", true, 1, {12, 34, 56, 0}, "", 50},
+                      // The first figure is colour 8, black in 8-colour mode:
+                      // its 30 frames are all the blank screen.
+                      GifCase{"eightColoursBlankFlight", false, 1, {0, 0, 0, 0}, "", 50},
+                      GifCase{"scaledWithIdlePasses", true, 3, {12, 34, 56, 0}, "7", 30}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(GifRecording, BlankFramesMergeIntoOneLongFrame)
+{
+    TempDir dir;
+    RecordOptions options;
+    options.frames = 40;
+    options.out = dir / "a.gif";
+    options.sixteenColourMode = false;
+    options.clock = {0, 0, 0, 0};
+    ASSERT_EQ(record(options).status, 0);
+    const DecodedGif gif = decodeGif(dir / "a.gif");
+    ASSERT_EQ(gif.frames.size(), 11u);
+    EXPECT_EQ(gif.delays[0], 60);  // 30 frames of 20 ms
+}
+
+TEST(GifDelays, CarryKeepsTheTotalAndNeverGoesBelowTwo)
+{
+    struct Case {
+        double milliseconds;
+        int frames;
+        double expectedTotal;  // hundredths
+    };
+    const Case cases[] = {
+        {20.0, 100, 200},                 // 50 fps: 2 each
+        {1000.0 / 30, 300, 1000},         // 3.33: 3,3,4,...
+        {1000.0 / 60, 120, 240},          // 1.67 is below the minimum: 2 each
+        {17.3 + 13 * 0.8, 500, 500 * 2.77},  // idle passes add to the frame
+        {1e9, 3, 3 * 65535.0},            // the longest delay GIF can hold
+    };
+    for (const Case& c : cases) {
+        GifDelays delays;
+        long total = 0;
+        double exact = 0;
+        for (int i = 0; i < c.frames; ++i) {
+            const int d = delays.next(c.milliseconds);
+            EXPECT_GE(d, 2);
+            EXPECT_LE(d, 65535);
+            total += d;
+            exact += std::min(65535.0, std::max(2.0, c.milliseconds / 10.0));
+            ASSERT_NEAR(static_cast<double>(total), exact, 1.0) << c.milliseconds << " ms, frame " << i;
+        }
+        EXPECT_NEAR(static_cast<double>(total), c.expectedTotal, 1.0) << c.milliseconds << " ms";
+    }
+}
+
+// ---- PNG ----------------------------------------------------------------
+
+struct DecodedPng {
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colourType = 0, paletteSize = 0;
+    bool squarePixels = false;
+    Frame pixels;
+};
+
+DecodedPng decodePng(const fs::path& path)
+{
+    DecodedPng decoded;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot open " << path;
+        return decoded;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        ADD_FAILURE() << "cannot decode " << path;
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        return decoded;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    decoded.width = png_get_image_width(png, info);
+    decoded.height = png_get_image_height(png, info);
+    decoded.bitDepth = png_get_bit_depth(png, info);
+    decoded.colourType = png_get_color_type(png, info);
+    png_colorp palette = nullptr;
+    png_get_PLTE(png, info, &palette, &decoded.paletteSize);
+    png_uint_32 xPerUnit = 0, yPerUnit = 0;
+    int unit = 0;
+    decoded.squarePixels = png_get_pHYs(png, info, &xPerUnit, &yPerUnit, &unit) != 0 && xPerUnit == yPerUnit;
+    png_set_packing(png);  // one byte a pixel
+    png_read_update_info(png, info);
+    decoded.pixels.resize(static_cast<std::size_t>(decoded.width) * decoded.height);
+    for (png_uint_32 y = 0; y < decoded.height; ++y)
+        png_read_row(png, decoded.pixels.data() + static_cast<std::size_t>(y) * decoded.width, nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return decoded;
+}
+
+TEST(PngRecording, NumberedIndexedFramesWithSquarePixels)
+{
+    TempDir dir;
+    RecordOptions options;
+    options.frames = 3;
+    options.out = dir / "f.png";
+    options.format = Format::png;
+    options.scale = 2;
+    ASSERT_EQ(record(options).status, 0);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"f-0001.png", "f-0002.png", "f-0003.png"}));
+    const std::vector<Frame> core = coreFrames(options);
+    for (int n = 1; n <= 3; ++n) {
+        const DecodedPng png = decodePng(dir / ("f-000" + std::to_string(n) + ".png"));
+        EXPECT_EQ(png.width, 1280u);
+        EXPECT_EQ(png.height, 800u);
+        EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
+        EXPECT_EQ(png.bitDepth, 4);
+        EXPECT_EQ(png.paletteSize, 16);
+        EXPECT_TRUE(png.squarePixels);
+        EXPECT_TRUE(png.pixels == scaled(core[static_cast<std::size_t>(n - 1)], 2)) << "frame " << n;
+    }
+}
+
+TEST(PngRecording, NumbersAreWideEnoughForTheFrameCount)
+{
+    EXPECT_EQ(frameNumberWidth(1), 4);
+    EXPECT_EQ(frameNumberWidth(9999), 4);
+    EXPECT_EQ(frameNumberWidth(10000), 5);
+    EXPECT_EQ(frameNumberWidth(123456789), 9);
+}
+
+// ---- Y4M ----------------------------------------------------------------
+
+TEST(Y4mRecording, HeaderAndExactPlanesPerFrame)
+{
+    TempDir dir;
+    RecordOptions options;
+    options.frames = 2;
+    options.out = dir / "v.y4m";
+    options.format = Format::y4m;
+    options.fps = 25;
+    ASSERT_EQ(record(options).status, 0);
+    std::ifstream in(dir / "v.y4m", std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string header = "YUV4MPEG2 W640 H400 F25:1 Ip A1:1 C444 XCOLORRANGE=FULL\n";
+    ASSERT_EQ(data.substr(0, header.size()), header);
+    const std::size_t plane = 640 * 400;
+    ASSERT_EQ(data.size(), header.size() + 2 * (6 + 3 * plane));
+    const std::vector<Frame> core = coreFrames(options);
+    const std::size_t second = header.size() + (6 + 3 * plane);
+    ASSERT_EQ(data.substr(second, 6), "FRAME\n");
+    // Black is Y 0 with neutral chroma; a lit pixel has the luma of its colour.
+    for (std::size_t i = 0; i < plane; ++i) {
+        const auto y = static_cast<unsigned char>(data[second + 6 + i]);
+        if (core[1][i] == 0) {
+            ASSERT_EQ(y, 0) << i;
+            ASSERT_EQ(static_cast<unsigned char>(data[second + 6 + plane + i]), 128) << i;
+        } else {
+            const auto& p = flyby::defaultPalette[core[1][i]];
+            const double luma = 0.299 * flyby::intensityTo8Bit(p.red) + 0.587 * flyby::intensityTo8Bit(p.green) +
+                                0.114 * flyby::intensityTo8Bit(p.blue);
+            ASSERT_NEAR(y, luma, 0.5) << i;
+        }
+    }
+}
+
+TEST(Formats, ChosenByExtensionOrByWhereTheyGo)
+{
+    EXPECT_EQ(formatForTarget("a.gif", false), Format::gif);
+    EXPECT_EQ(formatForTarget("dir.x/A.GIF", false), Format::gif);
+    EXPECT_EQ(formatForTarget("f.png", false), Format::png);
+    EXPECT_EQ(formatForTarget("v.y4m", false), Format::y4m);
+    EXPECT_EQ(formatForTarget("-", true), Format::y4m);
+    EXPECT_EQ(formatForTarget("/dev/null", true), Format::y4m);
+    EXPECT_EQ(formatForTarget("/tmp/pipe.gif", true), Format::gif);
+    EXPECT_EQ(formatForTarget("a.txt", false), std::nullopt);
+    EXPECT_EQ(formatForTarget("dir.gif/a", false), std::nullopt);
+    EXPECT_EQ(formatForTarget(".gif", false), std::nullopt);  // a hidden file named "gif", no extension
+}
+
+// ---- trace ----------------------------------------------------------------
+
+std::string field(const std::string& line, const std::string& name)
+{
+    const std::string key = "\"" + name + "\":";
+    const auto at = line.find(key);
+    if (at == std::string::npos)
+        return "missing";
+    const auto start = at + key.size();
+    return line.substr(start, line.find_first_of(",}", start) - start);
+}
+
+float single(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
+
+TEST(Trace, FirstFlightFromTheDefaultClock)
+{
+    TempDir dir;
+    RecordOptions options;
+    options.frames = 31;
+    options.out = dir / "a.gif";
+    options.trace = dir / "t.jsonl";
+    options.commandLine = "-3";
+    ASSERT_EQ(record(options).status, 0);
+    std::ifstream in(dir / "t.jsonl");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 31u);
+
+    // Seed 5634: the first three draws of the generator.
+    const float x = 0.712841213f * 640.0f - 320.0f;
+    const float y = 0.437324166f * 400.0f - 200.0f;
+    const float colour = 0.207661927f * 7.0f + 1.0f;
+    const std::string& first = lines[0];
+    EXPECT_EQ(field(first, "frame"), "1");
+    EXPECT_EQ(field(first, "depthStep"), "1");
+    EXPECT_EQ(field(first, "spinAngle"), "72");
+    EXPECT_EQ(single(field(first, "figureX")), x);
+    EXPECT_EQ(single(field(first, "figureY")), y);
+    EXPECT_EQ(single(field(first, "figureColour")), colour);
+    EXPECT_EQ(field(first, "idlePasses"), "3");
+    EXPECT_EQ(field(first, "colour"), "2");
+    const std::string& thirtieth = lines[29];
+    EXPECT_EQ(field(thirtieth, "frame"), "30");
+    EXPECT_EQ(field(thirtieth, "depthStep"), "0");
+    EXPECT_EQ(field(thirtieth, "spinAngle"), "36");
+    EXPECT_EQ(single(field(thirtieth, "figureX")), x);  // the same figure all flight
+    EXPECT_NE(single(field(lines[30], "figureX")), x);  // frame 31 spawns anew
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.front(), '{');
+        EXPECT_EQ(line.back(), '}');
+    }
+}
+
+TEST(Trace, RealsReadBackToTheSameSingle)
+{
+    flyby::FrameInfo frame;
+    frame.frameNumber = 7;
+    frame.figureX = 0.1f;
+    frame.figureY = -1.0e-7f;
+    frame.frameOriginX = 16777215.0f;
+    frame.frameOriginY = 3.4028235e38f;
+    frame.idlePasses = 16777216.0;
+    char line[512];
+    const std::string text(line, traceLine(frame, line, sizeof line));
+    EXPECT_EQ(single(field(text, "figureX")), 0.1f);
+    EXPECT_EQ(single(field(text, "figureY")), -1.0e-7f);
+    EXPECT_EQ(single(field(text, "frameOriginX")), 16777215.0f);
+    EXPECT_EQ(single(field(text, "frameOriginY")), 3.4028235e38f);
+    EXPECT_EQ(field(text, "idlePasses"), "16777216");
+    EXPECT_EQ(text.back(), '\n');
+}
+
+// ---- failures leave nothing behind ------------------------------------------
+
+TEST(Failures, NothingIsLeftAfterAFailedOrInterruptedRun)
+{
+    struct Case {
+        const char* name;
+        const char* out;
+        Format format;
+        const char* commandLine;
+        bool interrupt;
+        int status;
+    };
+    const Case cases[] = {
+        {"run-time error, GIF", "a.gif", Format::gif, "1E39", false, 6},
+        {"run-time error, PNG", "f.png", Format::png, "1E39", false, 6},
+        {"interrupted, Y4M", "v.y4m", Format::y4m, "", true, exitInterrupted},
+        {"interrupted, PNG", "f.png", Format::png, "", true, exitInterrupted},
+        {"directory missing", "missing/a.gif", Format::gif, "", false, exitCannotCreate},
+        {"directory missing, PNG", "missing/f.png", Format::png, "", false, exitCannotCreate},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        RecordOptions options;
+        options.frames = 5;
+        options.out = dir / c.out;
+        options.format = c.format;
+        options.trace = dir / "t.jsonl";
+        options.commandLine = c.commandLine;
+        flyby::signals::install();
+        flyby::signals::reset();
+        if (c.interrupt)
+            std::raise(SIGINT);
+        const RecordOutcome outcome = record(options);
+        flyby::signals::reset();
+        EXPECT_EQ(outcome.status, c.status) << c.name;
+        EXPECT_EQ(outcome.message.empty(), c.status < 64) << c.name << ": " << outcome.message;
+        EXPECT_TRUE(dir.names().empty()) << c.name << ": " << dir.names().front();
+    }
+}
+
+TEST(Failures, AFullDeviceIsAnIoError)
+{
+    RecordOptions options;
+    options.frames = 3;
+    options.out = "/dev/full";
+    options.format = Format::gif;
+    const RecordOutcome outcome = record(options);
+    EXPECT_EQ(outcome.status, exitIoError);
+    EXPECT_NE(outcome.message.find("/dev/full"), std::string::npos) << outcome.message;
+}
+
+TEST(Failures, AnExistingFileIsReplacedOnlyBySuccess)
+{
+    TempDir dir;
+    {
+        std::ofstream(dir / "a.gif") << "old";
+    }
+    ::chmod((dir / "a.gif").c_str(), 0640);
+    RecordOptions options;
+    options.frames = 3;
+    options.out = dir / "a.gif";
+    options.commandLine = "1E39";
+    EXPECT_EQ(record(options).status, 6);
+    EXPECT_EQ(fs::file_size(dir / "a.gif"), 3u);
+    options.commandLine = "";
+    EXPECT_EQ(record(options).status, 0);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"a.gif"});
+    EXPECT_GT(fs::file_size(dir / "a.gif"), 100u);
+    struct stat info {};
+    ::stat((dir / "a.gif").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777u, 0640u);  // keeps the mode of the file it replaced
+}
+
+}  // namespace
