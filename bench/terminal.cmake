@@ -1,0 +1,4 @@
+# The terminal display's bytes and painting time (terminal_paint_bench), and
+# its CPU time while animating under tmux (terminal_cpu.sh, run by hand:
+# FLYBY_BIN=<dir of flyby> bash bench/terminal_cpu.sh).
+flyby_bench(terminal_paint LIBS flyby_terminal_core flyby_host)

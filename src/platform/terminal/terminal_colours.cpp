@@ -1,0 +1,97 @@
+#include "platform/terminal/terminal_colours.hpp"
+
+#include <string_view>
+
+namespace flyby::terminal {
+
+ColourDepth colourDepthFor(int terminfoColours, const char* colorterm)
+{
+    if (colorterm != nullptr) {
+        const std::string_view value = colorterm;
+        if (value == "truecolor" || value == "24bit")
+            return ColourDepth::truecolor;
+    }
+    if (terminfoColours >= 256)
+        return ColourDepth::palette256;
+    if (terminfoColours >= 16)
+        return ColourDepth::sixteen;
+    if (terminfoColours >= 8)
+        return ColourDepth::eight;
+    return ColourDepth::none;
+}
+
+bool sixteenColourModeFor(int settingColours, ColourDepth depth)
+{
+    if (settingColours == 16 || settingColours == 8)
+        return settingColours == 16;
+    return depth >= ColourDepth::sixteen;
+}
+
+int nearestXterm256(PaletteColour colour)
+{
+    static constexpr std::array<int, 6> cubeLevels{0, 95, 135, 175, 215, 255};
+    const int r = intensityTo8Bit(colour.red);
+    const int g = intensityTo8Bit(colour.green);
+    const int b = intensityTo8Bit(colour.blue);
+    auto distance = [&](int cr, int cg, int cb) {
+        return (cr - r) * (cr - r) + (cg - g) * (cg - g) + (cb - b) * (cb - b);
+    };
+    int best = 16;
+    int bestDistance = distance(0, 0, 0);
+    for (int i = 0; i < 216; ++i) {
+        const int d = distance(cubeLevels[static_cast<std::size_t>(i / 36)],
+                               cubeLevels[static_cast<std::size_t>(i / 6 % 6)], cubeLevels[static_cast<std::size_t>(i % 6)]);
+        if (d < bestDistance) {
+            best = 16 + i;
+            bestDistance = d;
+        }
+    }
+    for (int i = 0; i < 24; ++i) {
+        const int level = 8 + 10 * i;
+        const int d = distance(level, level, level);
+        if (d < bestDistance) {
+            best = 232 + i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+int ansiForeground(PaletteColour colour, bool bright)
+{
+    // Greys: the palette has three besides black.
+    if (colour.red == colour.green && colour.green == colour.blue && colour.red != 0) {
+        if (colour.red >= 15)
+            return bright ? 97 : 37;
+        if (colour.red >= 10)
+            return 37;
+        return bright ? 90 : 37;
+    }
+    const int hue = (colour.red != 0 ? 1 : 0) | (colour.green != 0 ? 2 : 0) | (colour.blue != 0 ? 4 : 0);
+    const bool full = colour.red >= 15 || colour.green >= 15 || colour.blue >= 15;
+    return (bright && full ? 90 : 30) + hue;
+}
+
+std::string foregroundSequence(PaletteColour colour, ColourDepth depth)
+{
+    switch (depth) {
+    case ColourDepth::none: return {};
+    case ColourDepth::eight: return "\x1b[" + std::to_string(ansiForeground(colour, false)) + "m";
+    case ColourDepth::sixteen: return "\x1b[" + std::to_string(ansiForeground(colour, true)) + "m";
+    case ColourDepth::palette256: return "\x1b[38;5;" + std::to_string(nearestXterm256(colour)) + "m";
+    case ColourDepth::truecolor:
+        return "\x1b[38;2;" + std::to_string(intensityTo8Bit(colour.red)) + ";" +
+               std::to_string(intensityTo8Bit(colour.green)) + ";" + std::to_string(intensityTo8Bit(colour.blue)) + "m";
+    }
+    return {};
+}
+
+std::array<std::string, 16> paletteSequences(ColourDepth depth)
+{
+    std::array<std::string, 16> sequences;
+    for (std::size_t i = 0; i < sequences.size(); ++i)
+        sequences[i] = foregroundSequence(defaultPalette[i], depth);
+    return sequences;
+}
+
+}  // namespace flyby::terminal

@@ -1,0 +1,35 @@
+#pragma once
+// How the terminal shows the palette's colours: what it can do, and the
+// escape sequence that selects each colour as the foreground.
+
+#include <array>
+#include <string>
+
+#include "platform/graphics_screen.hpp"
+
+namespace flyby::terminal {
+
+enum class ColourDepth { none, eight, sixteen, palette256, truecolor };
+
+// From terminfo's "colors" (negative when absent) and COLORTERM (may be null).
+ColourDepth colourDepthFor(int terminfoColours, const char* colorterm);
+
+// FLYBY_COLOURS (16 or 8) decides; without it, what the terminal can show.
+bool sixteenColourModeFor(int settingColours, ColourDepth depth);
+
+// The xterm 256-colour entry (16..255, the colour cube and the grey ramp,
+// which unlike the first 16 do not depend on the user's theme) nearest to
+// the colour.
+int nearestXterm256(PaletteColour colour);
+
+// The SGR foreground code (30..37, 90..97) of the ANSI colour that stands
+// for the colour; `bright` allows the 90s.
+int ansiForeground(PaletteColour colour, bool bright);
+
+// The sequence selecting the colour; empty for ColourDepth::none.
+std::string foregroundSequence(PaletteColour colour, ColourDepth depth);
+
+// One sequence for each colour number of the default palette.
+std::array<std::string, 16> paletteSequences(ColourDepth depth);
+
+}  // namespace flyby::terminal

@@ -1,0 +1,18 @@
+#pragma once
+// What terminfo says about the terminal on a descriptor. Kept apart because
+// <term.h> defines macros with everyday names.
+
+#include <string>
+
+namespace flyby::terminal {
+
+struct TerminfoProbe {
+    bool known = false;          // TERM names a terminal terminfo describes
+    bool cursorAddressing = false;
+    int colours = -1;            // "colors", negative when absent
+    std::string why;             // when not known
+};
+
+TerminfoProbe probeTerminfo(int fd);
+
+}  // namespace flyby::terminal

@@ -1,0 +1,99 @@
+# Shared by the terminal tests: a private tmux server with one pane of a
+# fixed size running a plain shell, and a wrapper that runs flyby in it and
+# records what is needed afterwards. Sourced, not run.
+
+set -u
+: "${FLYBY_BIN:?FLYBY_BIN must name the directory of the flyby binary}"
+
+# tmux writes UTF-8 only under a UTF-8 locale.
+export LC_ALL=C.UTF-8
+W=$(mktemp -d)
+SOCKET="flyby-$$-$RANDOM"
+tm() { tmux -L "$SOCKET" "$@"; }
+cleanup() {
+    tm kill-server 2>/dev/null
+    rm -rf "$W"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "---- pane:" >&2
+    tm capture-pane -p -t t >&2 2>/dev/null
+    exit 1
+}
+
+# wait_for SECONDS COMMAND...: polls until the command succeeds.
+wait_for() {
+    local limit=$(($1 * 10)) i=0
+    shift
+    while ! "$@"; do
+        i=$((i + 1))
+        [ "$i" -ge "$limit" ] && return 1
+        sleep 0.1
+    done
+}
+
+# run.sh NAME [ARGS...] runs flyby with its settings from the environment,
+# standard input from $RUN_STDIN when set, and leaves in $W: NAME.pid,
+# NAME.status (written last), NAME.before / NAME.after (stty -a) and
+# NAME.leftover (bytes the shell would have read after the end).
+cat >"$W/run.sh" <<'RUN'
+name=$1
+shift
+cd "$(dirname "$0")"
+stty -a >"$name.before"
+export FLYBY_DISPLAY=terminal FLYBY_CLOCK=${FLYBY_CLOCK:-12:34:56}
+if [ -n "${RUN_STDIN:-}" ]; then
+    sh -c 'echo $$ >"$0.pid"; exec "$@"' "$name" "$FLYBY_BIN/flyby" "$@" <"$RUN_STDIN"
+else
+    sh -c 'echo $$ >"$0.pid"; exec "$@"' "$name" "$FLYBY_BIN/flyby" "$@"
+fi
+echo $? >"$name.status.part"
+stty -a >"$name.after"
+left=
+while IFS= read -r -s -t 0.5 -n 1 -d '' ch; do left+=$ch; done
+printf '%s' "$left" >"$name.leftover"
+mv "$name.status.part" "$name.status"
+RUN
+
+# start_pane COLUMNS ROWS
+start_pane() {
+    local term=tmux-256color
+    infocmp "$term" >/dev/null 2>&1 || term=screen-256color
+    tm -f /dev/null new-session -d -x "$1" -y "$2" -s t \
+        "env TERM=$term PS1='$ ' FLYBY_BIN='$FLYBY_BIN' bash --norc --noprofile" \; \
+        set -g status off \; set -g window-size manual ||
+        fail "tmux cannot start"
+    wait_for 10 prompt_shown || fail "no shell prompt"
+}
+
+pane() {
+    local term=tmux-256color
+    infocmp "$term" >/dev/null 2>&1 || term=screen-256color
+    tm -f /dev/null new-session -d -x "$1" -y "$2" -s t \
+        "env PS1='$ ' FLYBY_BIN='$FLYBY_BIN' bash --norc --noprofile" \; \
+        set -g status off \; set -g default-terminal "$term" \; set -g window-size manual ||
+        fail "tmux cannot start"
+    # The first pane was made before default-terminal: make a fresh one.
+    tm respawn-pane -k -t t "env PS1='$ ' FLYBY_BIN='$FLYBY_BIN' bash --norc --noprofile" || fail "tmux respawn"
+    wait_for 10 prompt_shown || fail "no shell prompt"
+}
+
+pane() { tm capture-pane -p -t t; }
+prompt_shown() { pane | grep -q '^\$ *$'; }
+pane_size() { tm display -p -t t '#{pane_width} #{pane_height}'; }
+
+# type_line TEXT: types a command into the pane's shell.
+type_line() { tm send-keys -t t -l "$1" && tm send-keys -t t Enter; }
+
+# Braille patterns are U+2801..U+28FF: E2 A0..A3 xx in UTF-8.
+has_braille() { pane | LC_ALL=C grep -q $'\xe2[\xa0-\xa3]'; }
+finished() { [ -f "$W/$1.status" ]; }
+status_of() { cat "$W/$1.status"; }
+running() { [ -f "$W/$1.pid" ] && kill -0 "$(cat "$W/$1.pid")" 2>/dev/null && ! finished "$1"; }
+
+# The terminal's settings are as they were before the run.
+same_modes() {
+    cmp -s "$W/$1.before" "$W/$1.after" || fail "$1: stty -a differs after the run: $(diff "$W/$1.before" "$W/$1.after")"
+}

@@ -1,0 +1,34 @@
+# A run-time error in a tmux pane: the report on the main screen, where it
+# stays after the end, the prompt answered by a key, exit status 6; with
+# standard input redirected no prompt and no wait.
+source "$(dirname "$0")/terminal_lib.sh"
+
+start_pane 160 50
+
+report_shown() {
+    local shown
+    shown=$(pane)
+    grep -q '計算結果がオーバーフローしました(ERR=6)' <<<"$shown" && grep -q '^module=FLYBY    at address ' <<<"$shown"
+}
+prompt_waits() { pane | grep -q '何かキーを押してください'; }
+
+type_line "clear; bash $W/run.sh err 1E39"
+wait_for 30 prompt_waits || fail "no prompt"
+report_shown || fail "no report"
+sleep 1
+running err || fail "flyby did not wait at the prompt"
+tm send-keys -t t x
+wait_for 30 finished err || fail "the key did not end flyby"
+[ "$(status_of err)" = 6 ] || fail "status $(status_of err), not 6"
+same_modes err
+wait_for 10 prompt_shown || fail "no shell prompt after the report"
+report_shown || fail "the report did not stay on the screen"
+[ -s "$W/err.leftover" ] && fail "left for the shell: $(od -c "$W/err.leftover")"
+
+type_line "clear; RUN_STDIN=/dev/null bash $W/run.sh null 1E39"
+wait_for 30 finished null || fail "redirected input: flyby did not end by itself"
+[ "$(status_of null)" = 6 ] || fail "redirected input: status $(status_of null), not 6"
+same_modes null
+report_shown || fail "redirected input: no report"
+prompt_waits && fail "redirected input: a prompt was shown"
+echo PASS

@@ -1,0 +1,13 @@
+# The terminal display: its device-free parts, and end-to-end runs under tmux.
+flyby_test(terminal_keys LIBS flyby_terminal_core)
+flyby_test(terminal_picture LIBS flyby_terminal_core)
+
+# The picture the first frame of a run should show, for the tmux tests.
+add_executable(terminal_expect terminal_expect.cpp)
+target_link_libraries(terminal_expect PRIVATE flyby_terminal_core flyby_host)
+
+foreach(script picture keys report)
+  flyby_e2e_test(terminal_${script}_e2e terminal_${script}.sh)
+  set_property(TEST terminal_${script}_e2e APPEND PROPERTY
+    ENVIRONMENT "FLYBY_TERMINAL_EXPECT=$<TARGET_FILE:terminal_expect>")
+endforeach()
