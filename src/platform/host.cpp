@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/signals.hpp"
+
 namespace flyby {
 
 ClockReading SystemClock::read()
@@ -26,8 +28,13 @@ int FdByteInput::readByte()
         const ssize_t got = ::read(fd_, &byte, 1);
         if (got == 1)
             return byte;
-        if (got < 0 && errno == EINTR)
+        if (got < 0 && errno == EINTR) {
+            // Ctrl+C from outside is a key even while the input is stalled.
+            signals::checkTermination();
+            if (signals::takeInterrupt())
+                return 3;
             continue;
+        }
         return -1;  // end of input, or an input that cannot be read
     }
 }
