@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,7 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
                     CellCase{"offset picture far corner", 100, 30, {{639, 399, 4}}, 97, 29, 0x80, 4},
                     CellCase{"one cell", 1, 1, {{0, 0, 1}, {639, 399, 1}}, 0, 0, 0x02 | 0x10, 1},
                     CellCase{"large terminal: one pixel lights several dots", 400, 200, {{7, 3, 1}}, 4, 38,
-                             0x02 | 0x04 | 0x10 | 0x20, 1}));
+                             0x02 | 0x04 | 0x10 | 0x20, 1}),
+    [](const testing::TestParamInfo<CellCase>& param) {
+        std::string name;
+        for (const char* c = param.param.name; *c != '\0'; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 TEST(Cells, Text)
 {
