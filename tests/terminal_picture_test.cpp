@@ -24,6 +24,8 @@ struct LayoutCase {
     int dotsWide, dotsHigh, dotLeft, dotTop;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.columns << "x" << c.rows; }
+
 class Layout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layout, KeepsTheShapeAndCoversEveryDotOnce)
@@ -77,6 +79,8 @@ struct CellCase {
     int cellColumn, cellRow;
     std::uint8_t dots, colour;
 };
+
+void PrintTo(const CellCase& c, std::ostream* out) { *out << c.name; }
 
 class Cells : public testing::TestWithParam<CellCase> {};
 
