@@ -1,7 +1,432 @@
+// The window display: the framebuffer in an SDL2 window, the window's
+// keyboard as the console's, and the text layer drawn with Unifont.
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <optional>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
 #include "platform/displays.hpp"
+#include "platform/graphics_screen.hpp"
+#include "platform/host.hpp"
+#include "platform/pc98_keys.hpp"
+#include "platform/program_end.hpp"
+#include "platform/signals.hpp"
+#include "platform/window/unifont.hpp"
+#include "platform/window/window_keys.hpp"
+#include "platform/window/window_layout.hpp"
+#include "platform/window/window_picture.hpp"
 
 namespace flyby {
 
-OpenedDisplay openWindowDisplay(const Settings&) { throw DisplayUnavailable("the window display is not built yet"); }
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Nanoseconds = std::chrono::nanoseconds;
+
+constexpr const char* fontPaths[] = {"/usr/share/unifont/unifont_jp.hex", "/usr/share/unifont/unifont.hex"};
+constexpr int textColour = 7;  // white
+// A signal arrives while SDL sleeps in poll(), which SDL restarts; slices
+// this long keep the reaction to it prompt.
+constexpr int longestSleepMs = 50;
+
+// A span of time given in microseconds as a duration, held below what a
+// steady-clock time point can take: a century stands for "forever".
+Nanoseconds durationOf(double microseconds)
+{
+    constexpr double century = 100.0 * 365.25 * 24 * 3600 * 1e6;
+    if (!(microseconds > 0))
+        return Nanoseconds{0};
+    return Nanoseconds{static_cast<std::int64_t>(std::min(microseconds, century) * 1000.0)};
+}
+
+// Whether an OpenGL renderer's driver is one of Mesa's software rasterisers.
+bool rendersOnTheCpu(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr)
+        return false;
+    const std::string_view name = info.name;
+    if (name != "opengl" && name != "opengles2")
+        return false;
+    constexpr unsigned glRenderer = 0x1F01;  // GL_RENDERER
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString != nullptr ? getString(glRenderer) : nullptr;
+    if (text == nullptr)
+        return false;
+    const std::string_view driver = reinterpret_cast<const char*>(text);
+    for (const std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (driver.find(software) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+class WindowDisplay final : public Display {
+public:
+    explicit WindowDisplay(const Settings& settings);
+    ~WindowDisplay() override;
+    WindowDisplay(const WindowDisplay&) = delete;
+    WindowDisplay& operator=(const WindowDisplay&) = delete;
+
+    void presentFrame(const GraphicsScreen& screen, const FrameInfo& frame) override;
+    void wait(double microseconds) override;
+    bool pollKeyStroke(KeyStroke& stroke) override;
+    bool waitKeyStroke(KeyStroke& stroke) override;
+    void writeConsole(const GraphicsScreen& screen, std::string_view text) override;
+
+private:
+    void updatePicture(const GraphicsScreen& screen);
+    void show();
+    void sleepUntil(Clock::time_point deadline);
+    void pumpEvents();
+    void handle(const SDL_Event& event);
+    void push(const KeyStroke& stroke);
+    void readFrameTime();
+    const window::Unifont* font();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+
+    window::ArgbPalette palette_ = window::argbPalette();
+    std::vector<std::uint32_t> picture_;  // 640x400 ARGB, what the texture holds
+    PixelBox previousLit_{};
+    bool textShown_ = false;
+    bool needsShow_ = false;  // the window's contents were lost (exposed, resized)
+
+    double frameMs_;  // from the settings; 0 follows the display's refresh
+    Nanoseconds frameTime_{};
+    Clock::time_point frameStart_;
+
+    std::array<KeyStroke, 64> strokes_{};
+    std::size_t firstStroke_ = 0;
+    std::size_t strokeCount_ = 0;
+    bool textRepeatsKey_ = false;  // the next text event repeats a key already delivered
+    unsigned keyModifiers_ = 0;    // of the last key press, for the text it types
+
+    bool fontTried_ = false;
+    std::optional<window::Unifont> font_;  // read when text is first shown
+};
+
+WindowDisplay::WindowDisplay(const Settings& settings)
+    : picture_(static_cast<std::size_t>(screenWidth * screenHeight), palette_[0]), frameMs_(settings.frameMs)
+{
+    // Signals are the program's (Ctrl+C is a key, SIGTERM ends the run
+    // through the frame loop); SDL must not take them over. Ours are in
+    // place before the window shows, so none sent at sight of it is lost.
+    signals::install();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // frames are paced here
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        throw DisplayUnavailable(std::string("SDL cannot start its video subsystem: ") + SDL_GetError());
+    // When no window system answers, SDL falls back to drivers that show
+    // nothing anywhere; a window there would animate unseen for ever.
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && (chosen == nullptr || *chosen == '\0')) {
+        SDL_Quit();
+        const auto variable = [](const char* name) {
+            const char* value = SDL_getenv(name);
+            return std::string(name) + "=" + (value != nullptr ? value : "");
+        };
+        throw DisplayUnavailable("SDL finds no window system to open a window on (" + variable("DISPLAY") + ", " +
+                                 variable("WAYLAND_DISPLAY") + ")");
+    }
+
+    int scale = settings.scale;
+    if (scale <= 0) {
+        SDL_Rect desktop{};
+        if (SDL_GetDisplayUsableBounds(0, &desktop) != 0)
+            desktop = {};
+        scale = window::startingScale(desktop.w, desktop.h);
+    }
+    scale = std::min(scale, 32767 / screenWidth);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("flyby", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth * scale,
+                               screenHeight * scale, flags);
+    if (window_ == nullptr) {
+        const std::string why = SDL_GetError();
+        SDL_Quit();
+        throw DisplayUnavailable("SDL cannot open a window: " + why);
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ != nullptr && rendersOnTheCpu(renderer_)) {
+        // OpenGL emulated on the processor (a virtual X server, a machine
+        // without a GPU driver) costs several times what SDL's own software
+        // renderer costs for this picture.
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (renderer_ == nullptr) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer_ != nullptr)
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screenWidth,
+                                     screenHeight);
+    if (texture_ == nullptr) {
+        const std::string why = SDL_GetError();
+        if (renderer_ != nullptr)
+            SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+        throw DisplayUnavailable("SDL cannot draw in its window: " + why);
+    }
+    SDL_UpdateTexture(texture_, nullptr, picture_.data(), screenWidth * 4);
+    SDL_StartTextInput();
+    readFrameTime();
+    show();
+    frameStart_ = Clock::now();
+}
+
+WindowDisplay::~WindowDisplay()
+{
+    SDL_StopTextInput();
+    SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+void WindowDisplay::readFrameTime()
+{
+    double ms = frameMs_;
+    if (!(ms > 0)) {
+        SDL_DisplayMode mode{};
+        const int index = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+        ms = SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0 ? 1000.0 / mode.refresh_rate
+                                                                                  : 1000.0 / 60.0;
+    }
+    frameTime_ = durationOf(ms * 1000.0);
+}
+
+const window::Unifont* WindowDisplay::font()
+{
+    if (!fontTried_) {
+        // Read only when text must be shown: the animation needs no font.
+        fontTried_ = true;
+        std::string error;
+        for (const char* path : fontPaths) {
+            std::string why;
+            window::Unifont loaded = window::Unifont::load(path, why);
+            if (why.empty()) {
+                font_.emplace(std::move(loaded));
+                break;
+            }
+            if (error.empty())
+                error = why;
+        }
+        if (!font_)
+            std::fprintf(stderr, "flyby: the window cannot show text: %s (the font comes with the unifont package)\n",
+                         error.c_str());
+    }
+    return font_ ? &*font_ : nullptr;
+}
+
+void WindowDisplay::updatePicture(const GraphicsScreen& screen)
+{
+    const bool textNow = window::textVisible(screen.text());
+    PixelBox changed = previousLit_;
+    changed.include(screen.litBox());
+    if (textNow || textShown_)
+        changed = {0, 0, screenWidth - 1, screenHeight - 1};  // glyphs come and go anywhere
+    previousLit_ = screen.litBox();
+    textShown_ = textNow;
+    if (changed.empty())
+        return;
+
+    window::convertPixels(screen.pixels(), changed, palette_, picture_);
+    if (textNow)
+        if (const window::Unifont* f = font())
+            window::drawText(screen.text(), *f, palette_[textColour], picture_);
+    const SDL_Rect rect{changed.left, changed.top, changed.right - changed.left + 1, changed.bottom - changed.top + 1};
+    SDL_UpdateTexture(texture_, &rect, picture_.data() + rect.y * screenWidth + rect.x, screenWidth * 4);
+}
+
+void WindowDisplay::show()
+{
+    needsShow_ = false;
+    if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0)
+        return;
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
+        return;
+    const window::Rect place = window::pictureRect(width, height);
+    if (place.width != width || place.height != height) {  // black bars around the picture
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    const SDL_Rect target{place.x, place.y, place.width, place.height};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+}
+
+void WindowDisplay::presentFrame(const GraphicsScreen& screen, const FrameInfo&)
+{
+    pumpEvents();
+    updatePicture(screen);
+    show();
+    // The frame lasts one frame time from its start; after a stall the
+    // pace starts afresh instead of rushing to catch up.
+    const Clock::time_point end = frameStart_ + frameTime_;
+    sleepUntil(end);
+    const Clock::time_point now = Clock::now();
+    frameStart_ = now - end > frameTime_ ? now : end;
+}
+
+void WindowDisplay::wait(double microseconds)
+{
+    const Clock::time_point start = Clock::now();
+    sleepUntil(start + durationOf(microseconds));
+    frameStart_ += Clock::now() - start;  // idling lengthens the frame
+}
+
+bool WindowDisplay::pollKeyStroke(KeyStroke& stroke)
+{
+    pumpEvents();
+    if (strokeCount_ == 0)
+        return false;
+    stroke = strokes_[firstStroke_];
+    firstStroke_ = (firstStroke_ + 1) % strokes_.size();
+    --strokeCount_;
+    return true;
+}
+
+bool WindowDisplay::waitKeyStroke(KeyStroke& stroke)
+{
+    while (!pollKeyStroke(stroke)) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, longestSleepMs) != 0)
+            handle(event);
+    }
+    return true;
+}
+
+void WindowDisplay::writeConsole(const GraphicsScreen& screen, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    updatePicture(screen);
+    show();
+}
+
+void WindowDisplay::sleepUntil(Clock::time_point deadline)
+{
+    for (;;) {
+        pumpEvents();
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline)
+            return;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        if (left == 0) {
+            std::this_thread::sleep_until(deadline);  // less than a millisecond, below SDL's resolution
+            continue;
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(left, longestSleepMs))) != 0)
+            handle(event);
+    }
+}
+
+void WindowDisplay::pumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+        handle(event);
+    while (signals::takeInterrupt())
+        push(KeyStroke::byte(pc98::ctrlC));
+    signals::checkTermination();
+    if (needsShow_)
+        show();
+}
+
+void WindowDisplay::handle(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT: throw ProgramEnd{0};
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: throw ProgramEnd{0};
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED: needsShow_ = true; break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: readFrameTime(); break;
+        default: break;
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // The texture's contents are gone: give it the whole picture again.
+        SDL_UpdateTexture(texture_, nullptr, picture_.data(), screenWidth * 4);
+        needsShow_ = true;
+        break;
+    case SDL_KEYDOWN: {
+        const window::KeyDown key = window::translateKeyDown(event.key.keysym.sym, event.key.keysym.mod);
+        keyModifiers_ = event.key.keysym.mod;
+        textRepeatsKey_ = key.characterFromKey;
+        if (key.breakRequest)
+            pc98::recordBreakRequest();
+        if (key.toggleFullscreen) {
+            const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+            SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            needsShow_ = true;
+        }
+        if (key.hasStroke)
+            push(key.stroke);
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        if (textRepeatsKey_) {
+            textRepeatsKey_ = false;
+            break;
+        }
+        const std::string_view text(event.text.text);
+        std::size_t position = 0;
+        KeyStroke stroke;
+        while (window::nextTextStroke(text, position, keyModifiers_, stroke))
+            push(stroke);
+        break;
+    }
+    default: break;
+    }
+}
+
+void WindowDisplay::push(const KeyStroke& stroke)
+{
+    // A full buffer drops what comes after, as a full keyboard buffer did.
+    if (strokeCount_ == strokes_.size())
+        return;
+    strokes_[(firstStroke_ + strokeCount_) % strokes_.size()] = stroke;
+    ++strokeCount_;
+}
+
+}  // namespace
+
+OpenedDisplay openWindowDisplay(const Settings& settings)
+{
+    OpenedDisplay opened;
+    opened.display = std::make_unique<WindowDisplay>(settings);
+    // The window is the console: only data given on purpose on standard
+    // input replaces its keyboard, and its text layer is the output.
+    opened.inputRedirected = isFileOrPipe(STDIN_FILENO);
+    opened.outputRedirected = false;
+    opened.sixteenColourMode = settings.colours != 8;
+    opened.textRows = 25;
+    return opened;
+}
 
 }  // namespace flyby

@@ -1,0 +1,34 @@
+#pragma once
+// SDL keyboard events as PC-9801 key strokes. Printable characters come from
+// SDL's text input (so the keyboard layout and input methods are honoured);
+// the keys that produce no text, and characters typed with Ctrl or Alt held,
+// which SDL may or may not also report as text, come from the key itself.
+
+#include <SDL_keycode.h>
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/display.hpp"
+
+namespace flyby::window {
+
+struct KeyDown {
+    bool hasStroke = false;
+    KeyStroke stroke;
+    // The stroke is a character taken from the key; a text event for the
+    // same press, if one follows, must not deliver it again.
+    bool characterFromKey = false;
+    bool toggleFullscreen = false;  // GRPH+RETURN
+    bool breakRequest = false;      // Pause/Break (STOP)
+};
+
+// What one key press (or its auto-repeat) delivers; `modifiers` is the
+// event's SDL_Keymod state.
+KeyDown translateKeyDown(SDL_Keycode key, unsigned modifiers);
+
+// The next character of a text event's UTF-8 text, starting at `position`,
+// as one stroke; false at the end of the text. Malformed bytes are skipped.
+bool nextTextStroke(std::string_view text, std::size_t& position, unsigned modifiers, KeyStroke& stroke);
+
+}  // namespace flyby::window

@@ -1,0 +1,33 @@
+#pragma once
+// The window's picture in memory: the indexed framebuffer through the
+// palette as 32-bit ARGB, with the text layer drawn over it.
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "platform/graphics_screen.hpp"
+
+namespace flyby::window {
+
+class Unifont;
+
+using ArgbPalette = std::array<std::uint32_t, 16>;
+
+// defaultPalette as opaque ARGB8888.
+ArgbPalette argbPalette();
+
+// Converts the pixels inside `box` (clipped to the screen) from colour
+// numbers to ARGB; the rest of `argb` is left as it is.
+void convertPixels(std::span<const std::uint8_t> indexed, const PixelBox& box, const ArgbPalette& palette,
+                   std::span<std::uint32_t> argb);
+
+// Whether the text layer puts anything on the picture.
+bool textVisible(const TextLayer& text);
+
+// Draws the text layer's characters (and the cursor when shown) in `colour`
+// over the picture; pixels a glyph leaves clear keep the graphics.
+// Characters the font lacks show its replacement character, if it has one.
+void drawText(const TextLayer& text, const Unifont& font, std::uint32_t colour, std::span<std::uint32_t> argb);
+
+}  // namespace flyby::window

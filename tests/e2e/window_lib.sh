@@ -1,0 +1,168 @@
+# Sourced by the window's end-to-end tests: a private Xvfb display, the
+# programs under test, and helpers to drive and examine the window.
+set -euo pipefail
+
+: "${FLYBY_BIN:?FLYBY_BIN names the directory of the built flyby}"
+: "${WINDOW_TEST_BIN:?WINDOW_TEST_BIN names the directory of frame_dump}"
+flyby="$FLYBY_BIN/flyby"
+frame_dump="$WINDOW_TEST_BIN/frame_dump"
+close_request="$WINDOW_TEST_BIN/window_close_request"
+
+work=$(mktemp -d)
+# In sanitizer builds: the session bus and OpenGL libraries that SDL loads
+# keep a few allocations until exit; they are not flyby's. Their stacks run
+# through libraries unloaded by then, so only full stacks name them.
+printf 'leak:libdbus-1.so\nleak:libGLX_mesa.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+xvfb_pid=
+flyby_pid=
+failures=0
+
+cleanup() {
+    if [ -n "$flyby_pid" ]; then kill -KILL "$flyby_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+finish() {
+    if [ "$failures" -ne 0 ]; then
+        echo "$failures check(s) failed" >&2
+        exit 1
+    fi
+    echo "all checks passed"
+}
+
+# poll SECONDS COMMAND...: true as soon as COMMAND succeeds.
+poll() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# Starts an Xvfb of our own on a free display number.
+start_xvfb() {
+    local base=$((200 + RANDOM % 600)) n
+    for ((n = base; n < base + 50; n++)); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=":$n"
+        unset WAYLAND_DISPLAY
+        if poll 30 xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null; then
+            return 0
+        fi
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=
+    done
+    echo "cannot start Xvfb" >&2
+    exit 1
+}
+
+# start_flyby [VAR=value...] -- [TEXT...]: runs flyby in the background with
+# standard input from $flyby_stdin (default /dev/null); its output goes to
+# $work/out and $work/err.
+start_flyby() {
+    local env_args=()
+    while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do env_args+=("$1"); shift; done
+    [ "$#" -gt 0 ] && shift
+    env "${env_args[@]}" "$flyby" "$@" <"${flyby_stdin:-/dev/null}" >"$work/out" 2>"$work/err" &
+    flyby_pid=$!
+}
+
+running() { kill -0 "$flyby_pid" 2>/dev/null; }
+stopped() { ! running; }
+
+# wait_exit SECONDS: sets `status` to flyby's exit status once it has ended
+# within SECONDS, else to "running".
+wait_exit() {
+    status=running
+    poll "$1" stopped || return 0
+    status=0
+    wait "$flyby_pid" || status=$?
+    flyby_pid=
+}
+
+# Ends a flyby that is still running, without judging it.
+kill_flyby() {
+    if [ -n "$flyby_pid" ]; then
+        kill -KILL "$flyby_pid" 2>/dev/null || true
+        wait "$flyby_pid" 2>/dev/null || true
+        flyby_pid=
+    fi
+}
+
+# The id of flyby's mapped window, once it has one (empty after 30 s).
+window_of_flyby() {
+    timeout 30 xdotool search --sync --all --onlyvisible --pid "$flyby_pid" --name '^flyby$' 2>/dev/null | head -n 1
+}
+
+focus() { xdotool windowfocus --sync "$1" >/dev/null 2>&1 || xdotool windowfocus "$1"; }
+
+# screenshot WINDOW FILE.ppm
+screenshot() { xwd -silent -id "$1" | convert xwd:- -depth 8 "ppm:$2"; }
+
+# ppm_check MODE ARGS...: checks of binary PPM files, in Python (no imaging
+# library needed).
+ppm_check() {
+    python3 - "$@" <<'PY'
+import sys
+
+def read(path):
+    data = open(path, "rb").read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(data[start:pos])
+    assert fields[0] == b"P6" and fields[3] == b"255", path
+    w, h = int(fields[1]), int(fields[2])
+    return w, h, data[pos + 1:pos + 1 + w * h * 3]
+
+mode = sys.argv[1]
+if mode == "same":  # same SHOT REF SCALE LEFT TOP: SHOT holds REF scaled at LEFT,TOP, black around it
+    sw, sh, shot = read(sys.argv[2])
+    rw, rh, ref = read(sys.argv[3])
+    k, left, top = int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6])
+    bad = 0
+    for y in range(sh):
+        for x in range(sw):
+            px = shot[(y * sw + x) * 3:(y * sw + x) * 3 + 3]
+            rx, ry = (x - left) // k, (y - top) // k
+            if x >= left and y >= top and rx < rw and ry < rh:
+                want = ref[(ry * rw + rx) * 3:(ry * rw + rx) * 3 + 3]
+            else:
+                want = b"\0\0\0"
+            if px != want:
+                bad += 1
+    if bad:
+        print(f"{bad} pixels differ ({sw}x{sh} shot, {rw}x{rh} reference at scale {k})")
+        sys.exit(1)
+elif mode == "lit":  # lit SHOT: some pixel is not black
+    w, h, shot = read(sys.argv[2])
+    sys.exit(0 if any(shot) else 1)
+elif mode == "rows":  # rows SHOT TOP BOTTOM: the rows [TOP, BOTTOM) hold a white pixel
+    w, h, shot = read(sys.argv[2])
+    top, bottom = int(sys.argv[3]), int(sys.argv[4])
+    sys.exit(0 if any(shot[i:i + 3] == b"\xff\xff\xff" for i in range(top * w * 3, bottom * w * 3, 3)) else 1)
+elif mode == "size":  # size SHOT W H
+    w, h, _ = read(sys.argv[2])
+    sys.exit(0 if (w, h) == (int(sys.argv[3]), int(sys.argv[4])) else 1)
+PY
+}

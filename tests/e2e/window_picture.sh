@@ -1,0 +1,48 @@
+# The window shows the framebuffer pixel for pixel, at whole scales, and
+# letterboxed after a resize. A long frame time keeps the first frame on the
+# screen while it is examined.
+source "$(dirname "$0")/window_lib.sh"
+start_xvfb
+
+# shot_matches WINDOW REF SCALE LEFT TOP: a screenshot of the window holds
+# the reference picture (polled: the first frame may not be up yet).
+shot_matches() {
+    screenshot "$1" "$work/shot.ppm" && ppm_check same "$work/shot.ppm" "$2" "$3" "$4" "$5" >"$work/why" 2>&1
+}
+
+check_first_frame() {  # CLOCK SCALE
+    local clock=$1 scale=$2 w
+    "$frame_dump" "$clock" 1 "$work/ref.ppm"
+    start_flyby FLYBY_CLOCK="$clock" FLYBY_SCALE="$scale" FLYBY_FRAME_MS=600000 --
+    w=$(window_of_flyby)
+    if [ -z "$w" ]; then fail "clock $clock scale $scale: no window"; kill_flyby; return; fi
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" = $((640 * scale)) ] && [ "$HEIGHT" = $((400 * scale)) ] ||
+        fail "scale $scale: window is ${WIDTH}x$HEIGHT"
+    poll 30 shot_matches "$w" "$work/ref.ppm" "$scale" 0 0 ||
+        fail "clock $clock scale $scale: the window differs from the reference frame: $(cat "$work/why")"
+
+    if [ "$scale" = 1 ]; then
+        # Larger than two whole scales: the picture at scale 2, centred, black around it.
+        xdotool windowsize "$w" 1300 820
+        poll 30 shot_matches "$w" "$work/ref.ppm" 2 10 10 ||
+            fail "after resizing to 1300x820: $(cat "$work/why")"
+    fi
+
+    # The close button ends the run at once, during the frame's long pace.
+    "$close_request" "$w"
+    wait_exit 10
+    [ "$status" = 0 ] || fail "closing the window: status $status, want 0"
+}
+
+check_first_frame 12:34:56 1
+check_first_frame 01:02:03.45 2
+
+# A reference that differs must be told apart (guards the comparison itself).
+"$frame_dump" 12:34:56 1 "$work/one.ppm"
+"$frame_dump" 12:34:56 2 "$work/two.ppm"
+if ppm_check same "$work/one.ppm" "$work/two.ppm" 1 0 0 >/dev/null; then
+    fail "frames 1 and 2 compare equal: the comparison sees nothing"
+fi
+
+finish

@@ -1,0 +1,19 @@
+# The window display's tests: the device-free parts as unit tests, the
+# window itself under Xvfb.
+flyby_test(window_keys LIBS flyby_window)
+flyby_test(window_layout LIBS flyby_window)
+flyby_test(window_picture LIBS flyby_window)
+
+# Helpers of the end-to-end tests: a reference frame computed without any
+# display, and the close request a window manager sends.
+add_executable(frame_dump frame_dump.cpp)
+target_link_libraries(frame_dump PRIVATE flyby_host)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+add_executable(window_close_request window_close_request.cpp)
+target_link_libraries(window_close_request PRIVATE PkgConfig::X11)
+
+foreach(script picture keys lifecycle report)
+  flyby_e2e_test(window_${script} window_${script}.sh)
+  set_property(TEST window_${script} APPEND PROPERTY ENVIRONMENT
+    "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
+endforeach()
