@@ -15,19 +15,7 @@
 #include "platform/display.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/host.hpp"
-
-namespace {
-
-class NullDisplay : public flyby::Display {
-public:
-    void presentFrame(const flyby::GraphicsScreen&, const flyby::FrameInfo&) override {}
-    void wait(double) override {}
-    bool pollKeyStroke(flyby::KeyStroke&) override { return false; }
-    bool waitKeyStroke(flyby::KeyStroke&) override { return false; }
-    void writeConsole(const flyby::GraphicsScreen&, std::string_view) override {}
-};
-
-}  // namespace
+#include "platform/null_display.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -44,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static auto screen = std::make_unique<flyby::GraphicsScreen>();
     auto animation = std::make_unique<flyby::Animation>();
-    NullDisplay display;
+    flyby::NullDisplay display;
     flyby::Console console{display};
     flyby::FixedClock clock({12, 34, 56, 0});
     try {

@@ -14,21 +14,8 @@
 #include "platform/display.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/host.hpp"
+#include "platform/null_display.hpp"
 #include "platform/settings.hpp"
-
-namespace {
-
-// Takes no time and has no keyboard.
-class SilentDisplay final : public flyby::Display {
-public:
-    void presentFrame(const flyby::GraphicsScreen&, const flyby::FrameInfo&) override {}
-    void wait(double) override {}
-    bool pollKeyStroke(flyby::KeyStroke&) override { return false; }
-    bool waitKeyStroke(flyby::KeyStroke&) override { return false; }
-    void writeConsole(const flyby::GraphicsScreen&, std::string_view) override {}
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -43,7 +30,7 @@ int main(int argc, char** argv)
         return 64;
     }
     flyby::FixedClock clock(*reading);
-    SilentDisplay display;
+    flyby::NullDisplay display;
     flyby::Console console{display};
     auto screen = std::make_unique<flyby::GraphicsScreen>();
     auto animation = std::make_unique<flyby::Animation>();

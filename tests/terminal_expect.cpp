@@ -12,21 +12,9 @@
 #include "app/start_up.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/host.hpp"
+#include "platform/null_display.hpp"
 #include "platform/settings.hpp"
 #include "platform/terminal/braille_picture.hpp"
-
-namespace {
-
-class SilentDisplay : public flyby::Display {
-public:
-    void presentFrame(const flyby::GraphicsScreen&, const flyby::FrameInfo&) override {}
-    void wait(double) override {}
-    bool pollKeyStroke(flyby::KeyStroke&) override { return false; }
-    bool waitKeyStroke(flyby::KeyStroke&) override { return false; }
-    void writeConsole(const flyby::GraphicsScreen&, std::string_view) override {}
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -49,7 +37,7 @@ int main(int argc, char** argv)
     auto screen = std::make_unique<flyby::GraphicsScreen>(colours == 16);
     auto animation = std::make_unique<flyby::Animation>();
     flyby::FixedClock fixed(*clock);
-    SilentDisplay display;
+    flyby::NullDisplay display;
     flyby::Console console{display};
     flyby::prepareAnimation(*animation, *screen, flyby::commandLineText(words), fixed);
     flyby::runFrame(*animation, *screen, console);
