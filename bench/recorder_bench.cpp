@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -19,17 +20,24 @@ using Framebuffer = std::array<std::uint8_t, flyby::screenWidth * flyby::screenH
 
 constexpr std::uint64_t recordedFrames = 300;
 
+// The median of several timings: a single one swings with what else the
+// machine is doing.
 double fillSeconds()
 {
     static Framebuffer framebuffer;
-    constexpr int rounds = 20000;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) {
-        std::memset(framebuffer.data(), i & 15, framebuffer.size());
-        benchmark::DoNotOptimize(framebuffer.data());
-        benchmark::ClobberMemory();
+    constexpr int rounds = 4000;
+    std::array<double, 9> timings{};
+    for (double& timing : timings) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < rounds; ++i) {
+            std::memset(framebuffer.data(), i & 15, framebuffer.size());
+            benchmark::DoNotOptimize(framebuffer.data());
+            benchmark::ClobberMemory();
+        }
+        timing = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+    std::sort(timings.begin(), timings.end());
+    return timings[timings.size() / 2];
 }
 
 void BM_FillFramebuffer(benchmark::State& state)

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <csetjmp>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/recorder/gif_encoder.hpp"
 #include "platform/recorder/output_file.hpp"
 
 namespace flyby::recorder {
@@ -47,10 +50,16 @@ PixelBox unite(PixelBox a, const PixelBox& b)
     return a;
 }
 
+struct RowSpan {
+    int first, last;
+};
+using RowSpans = std::array<RowSpan, screenHeight>;
+
 const std::uint8_t* rowAt(const std::uint8_t* pixels, int y) { return pixels + static_cast<std::size_t>(y) * screenWidth; }
 std::uint8_t* rowAt(std::uint8_t* pixels, int y) { return pixels + static_cast<std::size_t>(y) * screenWidth; }
 
-// Rows are compared eight bytes at a time; the boxes can span most of the
+// Rows are compared eight bytes at a time, and the byte that differs is
+// found from the bits of the difference: the boxes can span most of the
 // screen and this runs for every recorded frame.
 std::uint64_t word(const std::uint8_t* bytes)
 {
@@ -59,45 +68,68 @@ std::uint64_t word(const std::uint8_t* bytes)
     return w;
 }
 
-// The first index where two rows known to differ differ.
+// The first and the last byte of a word that differs from zero, in memory order.
+std::size_t firstByte(std::uint64_t difference)
+{
+    return static_cast<std::size_t>(std::endian::native == std::endian::little ? std::countr_zero(difference)
+                                                                                 : std::countl_zero(difference)) /
+           8;
+}
+std::size_t lastByte(std::uint64_t difference)
+{
+    return 7 - static_cast<std::size_t>(std::endian::native == std::endian::little ? std::countl_zero(difference)
+                                                                                     : std::countr_zero(difference)) /
+                   8;
+}
+
+// Whether 32 bytes are equal.
+bool sameBlock(const std::uint8_t* a, const std::uint8_t* b)
+{
+    return ((word(a) ^ word(b)) | (word(a + 8) ^ word(b + 8)) | (word(a + 16) ^ word(b + 16)) |
+            (word(a + 24) ^ word(b + 24))) == 0;
+}
+
+// The first index where two rows differ; `width` when they are equal.
 std::size_t firstDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t width)
 {
     std::size_t i = 0;
-    while (i + 8 <= width && word(a + i) == word(b + i))
-        i += 8;
-    while (a[i] == b[i])
-        ++i;
-    return i;
+    while (i + 32 <= width && sameBlock(a + i, b + i))
+        i += 32;
+    for (; i + 8 <= width; i += 8)
+        if (const std::uint64_t d = word(a + i) ^ word(b + i); d != 0)
+            return i + firstByte(d);
+    if (width >= 8) {
+        // The last word overlaps bytes already known to be equal.
+        const std::uint64_t d = word(a + width - 8) ^ word(b + width - 8);
+        return d != 0 ? width - 8 + firstByte(d) : width;
+    }
+    for (; i < width; ++i)
+        if (a[i] != b[i])
+            return i;
+    return width;
 }
 
 // The last index where two rows known to differ differ.
 std::size_t lastDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t width)
 {
     std::size_t end = width;
-    while (end >= 8 && word(a + end - 8) == word(b + end - 8))
-        end -= 8;
+    while (end >= 32 && sameBlock(a + end - 32, b + end - 32))
+        end -= 32;
+    for (; end >= 8; end -= 8)
+        if (const std::uint64_t d = word(a + end - 8) ^ word(b + end - 8); d != 0)
+            return end - 8 + lastByte(d);
+    if (width >= 8)
+        return lastByte(word(a) ^ word(b));  // the bytes from `end` on are equal
     std::size_t i = end - 1;
     while (a[i] == b[i])
         --i;
     return i;
 }
 
-// Whether two frames are equal, given boxes outside which both are black.
-bool sameFrame(const std::uint8_t* a, const PixelBox& aBox, const std::uint8_t* b, const PixelBox& bBox)
-{
-    const PixelBox box = unite(aBox, bBox);
-    if (box.empty())
-        return true;
-    const auto width = static_cast<std::size_t>(box.right - box.left + 1);
-    for (int y = box.top; y <= box.bottom; ++y)
-        if (std::memcmp(rowAt(a, y) + box.left, rowAt(b, y) + box.left, width) != 0)
-            return false;
-    return true;
-}
-
 // The smallest box holding every pixel in which two frames differ; they
-// can only differ inside `bound`.
-PixelBox changedBox(const std::uint8_t* a, const std::uint8_t* b, const PixelBox& bound)
+// can only differ inside `bound`. Gives each row's differing span in
+// `spans` (first > last where the row is the same).
+PixelBox changedBox(const std::uint8_t* a, const std::uint8_t* b, const PixelBox& bound, RowSpans& spans)
 {
     PixelBox changed;
     if (bound.empty())
@@ -106,12 +138,22 @@ PixelBox changedBox(const std::uint8_t* a, const std::uint8_t* b, const PixelBox
     for (int y = bound.top; y <= bound.bottom; ++y) {
         const std::uint8_t* rowA = rowAt(a, y) + bound.left;
         const std::uint8_t* rowB = rowAt(b, y) + bound.left;
-        if (std::memcmp(rowA, rowB, width) == 0)
+        RowSpan& span = spans[static_cast<std::size_t>(y)];
+        const std::size_t firstIndex = firstDifference(rowA, rowB, width);
+        if (firstIndex == width) {
+            span = {0, -1};
             continue;
-        const std::size_t first = firstDifference(rowA, rowB, width);
-        const std::size_t last = lastDifference(rowA, rowB, width);
-        changed.include(bound.left + static_cast<int>(first), y);
-        changed.include(bound.left + static_cast<int>(last), y);
+        }
+        const int first = bound.left + static_cast<int>(firstIndex);
+        const int last = bound.left + static_cast<int>(lastDifference(rowA, rowB, width));
+        span = {first, last};
+        if (changed.empty()) {
+            changed = {first, y, last, y};
+        } else {
+            changed.left = std::min(changed.left, first);
+            changed.right = std::max(changed.right, last);
+            changed.bottom = y;
+        }
     }
     return changed;
 }
@@ -121,18 +163,22 @@ PixelBox changedBox(const std::uint8_t* a, const std::uint8_t* b, const PixelBox
 std::uint8_t colourBits(const std::uint8_t* pixels, const PixelBox& box)
 {
     const auto width = static_cast<std::size_t>(box.right - box.left + 1);
-    std::uint64_t words = 0;
+    std::uint64_t words[4] = {};
     std::uint8_t bytes = 0;
     for (int y = box.top; y <= box.bottom; ++y) {
         const std::uint8_t* row = rowAt(pixels, y) + box.left;
         std::size_t x = 0;
+        for (; x + 32 <= width; x += 32)
+            for (std::size_t k = 0; k < 4; ++k)
+                words[k] |= word(row + x + 8 * k);
         for (; x + 8 <= width; x += 8)
-            words |= word(row + x);
+            words[0] |= word(row + x);
         for (; x < width; ++x)
             bytes |= row[x];
     }
+    const std::uint64_t all = words[0] | words[1] | words[2] | words[3];
     for (int shift = 0; shift < 64; shift += 8)
-        bytes |= static_cast<std::uint8_t>(words >> shift);
+        bytes |= static_cast<std::uint8_t>(all >> shift);
     return bytes;
 }
 
@@ -161,10 +207,16 @@ int writeGifBytes(GifFileType* gif, const GifByteType* data, int size)
     return out->write(data, static_cast<std::size_t>(size)) ? size : 0;
 }
 
+// A sub-block of image data, through giflib to the file.
+bool putGifCodeBlock(void* gif, const std::uint8_t* block)
+{
+    return EGifPutCodeNext(static_cast<GifFileType*>(gif), block) != GIF_ERROR;
+}
+
 class GifWriter : public FrameWriter {
 public:
     explicit GifWriter(const WriterSettings& settings)
-        : file_(settings.path), out_(file_.fd()), scale_(settings.scale), canvas_(frameBytes), pending_(frameBytes),
+        : file_(settings.path), out_(file_.fd()), scale_(settings.scale), pending_(frameBytes),
           wideRow_(static_cast<std::size_t>(screenWidth * settings.scale))
     {
         int error = 0;
@@ -199,19 +251,31 @@ public:
     {
         const std::uint8_t* pixels = screen.pixels().data();
         const PixelBox& lit = screen.litBox();
-        if (havePending_ && sameFrame(pixels, lit, pending_.data(), pendingBox_)) {
-            pendingMilliseconds_ += milliseconds;
-            return;
-        }
-        if (havePending_)
+        // The first frame covers the whole screen; every later one only what
+        // changed since the frame before it, which is the one held back.
+        const PixelBox bound = unite(pendingBox_, lit);
+        PixelBox change{0, 0, screenWidth - 1, screenHeight - 1};
+        if (havePending_) {
+            change = changedBox(pending_.data(), pixels, bound, spans_);
+            if (change.empty()) {
+                pendingMilliseconds_ += milliseconds;
+                return;
+            }
             writePending();
-        const PixelBox copy = unite(lit, pendingBox_);
-        if (!copy.empty()) {
-            const auto width = static_cast<std::size_t>(copy.right - copy.left + 1);
-            for (int y = copy.top; y <= copy.bottom; ++y)
-                std::memcpy(rowAt(pending_.data(), y) + copy.left, rowAt(pixels, y) + copy.left, width);
+            // The held frame becomes this one where it differs.
+            for (int y = change.top; y <= change.bottom; ++y) {
+                const RowSpan& span = spans_[static_cast<std::size_t>(y)];
+                if (span.first <= span.last)
+                    std::memcpy(rowAt(pending_.data(), y) + span.first, rowAt(pixels, y) + span.first,
+                                static_cast<std::size_t>(span.last - span.first + 1));
+            }
+        } else if (!bound.empty()) {
+            const auto width = static_cast<std::size_t>(bound.right - bound.left + 1);
+            for (int y = bound.top; y <= bound.bottom; ++y)
+                std::memcpy(rowAt(pending_.data(), y) + bound.left, rowAt(pixels, y) + bound.left, width);
         }
         pendingBox_ = lit;
+        pendingChange_ = change;
         pendingMilliseconds_ = milliseconds;
         havePending_ = true;
     }
@@ -255,15 +319,7 @@ private:
 
     void writePending()
     {
-        // The first frame covers the whole screen; every later one only what
-        // changed since the frame before it.
-        const PixelBox everything{0, 0, screenWidth - 1, screenHeight - 1};
-        PixelBox box = everything;
-        if (written_) {
-            box = changedBox(canvas_.data(), pending_.data(), unite(canvasBox_, pendingBox_));
-            if (box.empty())
-                box = {0, 0, 0, 0};
-        }
+        const PixelBox& box = pendingChange_;
         GraphicsControlBlock control{};
         control.DisposalMode = DISPOSE_DO_NOT;
         control.UserInputFlag = false;
@@ -279,41 +335,40 @@ private:
         // read from the image data; the global palette stays whole.
         ColorMapObject* palette = gif_->SColorMap;
         const int paletteBits = palette->BitsPerPixel;
-        palette->BitsPerPixel = bitsFor(colourBits(pending_.data(), box));
+        const int codeSize = bitsFor(colourBits(pending_.data(), box));
+        palette->BitsPerPixel = codeSize;
         const bool described = EGifPutImageDesc(gif_, box.left * scale_, box.top * scale_, width * scale_,
                                                 (box.bottom - box.top + 1) * scale_, false, nullptr) != GIF_ERROR;
         palette->BitsPerPixel = paletteBits;
         check(described);
+        // giflib has written the code size; the image data is our own.
+        encoder_.start(codeSize, putGifCodeBlock, gif_);
         for (int y = box.top; y <= box.bottom; ++y) {
-            std::uint8_t* row = rowAt(pending_.data(), y) + box.left;
+            const std::uint8_t* row = rowAt(pending_.data(), y) + box.left;
             if (scale_ != 1) {
                 widenRow(row, width, scale_, wideRow_.data());
                 row = wideRow_.data();
             }
             for (int k = 0; k < scale_; ++k)
-                check(EGifPutLine(gif_, row, width * scale_) != GIF_ERROR);
+                encoder_.add(row, static_cast<std::size_t>(width * scale_));
         }
-
-        // The decoder's picture is now the pending frame; outside the box
-        // it already was.
-        const auto boxWidth = static_cast<std::size_t>(width);
-        for (int y = box.top; y <= box.bottom; ++y)
-            std::memcpy(rowAt(canvas_.data(), y) + box.left, rowAt(pending_.data(), y) + box.left, boxWidth);
-        canvasBox_ = written_ ? pendingBox_ : everything;
-        written_ = true;
+        check(encoder_.finish() && EGifPutCodeNext(gif_, nullptr) != GIF_ERROR);
     }
 
     OutputFile file_;
     BufferedWriter out_;
     GifFileType* gif_ = nullptr;
     int scale_;
-    std::vector<std::uint8_t> canvas_;   // what a decoder shows after the frames written so far
-    std::vector<std::uint8_t> pending_;  // the frame held back until the next one differs
+    // The frame held back until the next one differs: a decoder shows the
+    // frame before it everywhere outside pendingChange_.
+    std::vector<std::uint8_t> pending_;
     std::vector<std::uint8_t> wideRow_;
-    PixelBox canvasBox_{}, pendingBox_{};  // outside them the frames are black
+    GifImageEncoder encoder_;
+    PixelBox pendingBox_{};  // outside it the held frame is black
+    PixelBox pendingChange_{};
+    RowSpans spans_{};  // where the frame coming in differs from the held one
     double pendingMilliseconds_ = 0;
     bool havePending_ = false;
-    bool written_ = false;
     GifDelays delays_;
 };
 

@@ -1,0 +1,230 @@
+#include "platform/recorder/gif_encoder.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace flyby::recorder {
+
+namespace {
+
+constexpr unsigned maxAlphabet = 256;
+constexpr std::size_t runStride = GifImageEncoder::tableSize + 1;
+
+// How many pixels from `p` on equal `pixel`, eight at a time.
+std::size_t runOf(const std::uint8_t* p, const std::uint8_t* end, std::uint8_t pixel)
+{
+    const std::uint64_t pattern = 0x0101010101010101ULL * pixel;
+    const std::uint8_t* q = p;
+    while (end - q >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, q, sizeof word);
+        const std::uint64_t differs = word ^ pattern;
+        if (differs != 0) {
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(differs)
+                                                                       : std::countl_zero(differs);
+            return static_cast<std::size_t>(q - p) + static_cast<std::size_t>(bit / 8);
+        }
+        q += 8;
+    }
+    while (q < end && *q == pixel)
+        ++q;
+    return static_cast<std::size_t>(q - p);
+}
+
+}  // namespace
+
+GifImageEncoder::GifImageEncoder()
+    : children_(std::make_unique_for_overwrite<std::uint16_t[]>(static_cast<std::size_t>(tableSize) * maxAlphabet)),
+      runs_(std::make_unique_for_overwrite<std::uint16_t[]>(runStride * maxAlphabet)),
+      longestRun_(std::make_unique_for_overwrite<std::uint16_t[]>(maxAlphabet))
+{
+}
+
+void GifImageEncoder::start(int minimumCodeSize, Sink sink, void* context)
+{
+    minimumCodeSize_ = std::clamp(minimumCodeSize, 2, 8);
+    alphabet_ = 1u << minimumCodeSize_;
+    mask_ = alphabet_ - 1;
+    clearCode_ = alphabet_;
+    sink_ = sink;
+    context_ = context;
+    ok_ = true;
+    bits_ = 0;
+    bitCount_ = 0;
+    outUsed_ = 0;
+    started_ = false;
+    reset();
+    emit(clearCode_);
+}
+
+void GifImageEncoder::reset()
+{
+    nextCode_ = clearCode_ + 2;
+    codeBits_ = minimumCodeSize_ + 1;
+    std::fill_n(children_.get(), static_cast<std::size_t>(alphabet_) * alphabet_, std::uint16_t{0});
+    for (unsigned pixel = 0; pixel < alphabet_; ++pixel) {
+        runs_[pixel * runStride + 1] = static_cast<std::uint16_t>(pixel);
+        longestRun_[pixel] = 1;
+    }
+}
+
+void GifImageEncoder::spill()
+{
+    const auto low = static_cast<std::uint32_t>(bits_);
+    for (int i = 0; i < 4; ++i)
+        out_[outUsed_ + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(low >> (8 * i));
+    outUsed_ += 4;
+    bits_ >>= 32;
+    bitCount_ -= 32;
+    if (outUsed_ >= outBlocks * 255)
+        flushBlocks(false);
+}
+
+void GifImageEncoder::flushBlocks(bool all)
+{
+    std::size_t done = 0;
+    while (outUsed_ - done >= 255 || (all && done < outUsed_)) {
+        const std::size_t length = std::min<std::size_t>(255, outUsed_ - done);
+        block_[0] = static_cast<std::uint8_t>(length);
+        std::memcpy(block_ + 1, out_ + done, length);
+        if (ok_)
+            ok_ = sink_(context_, block_);
+        done += length;
+    }
+    std::memmove(out_, out_ + done, outUsed_ - done);
+    outUsed_ -= done;
+}
+
+void GifImageEncoder::newCode(unsigned code)
+{
+    std::uint16_t* row = children_.get() + (static_cast<std::size_t>(code) << minimumCodeSize_);
+    if (alphabet_ <= 16) {
+        // Up to 32 bytes: a few plain stores beat a call.
+        for (unsigned i = 0; i < alphabet_; i += 4)
+            std::memset(row + i, 0, 4 * sizeof *row);
+    } else {
+        std::fill_n(row, alphabet_, std::uint16_t{0});
+    }
+    // The decoder reads the code after this one as wide as this one needs.
+    if (code == (1u << codeBits_) && codeBits_ < maxCodeBits)
+        ++codeBits_;
+    nextCode_ = code + 1;
+}
+
+void GifImageEncoder::restartTable()
+{
+    // The table is full: start it over rather than keep it frozen.
+    emit(clearCode_);
+    reset();
+}
+
+// The current string is runPixel_ repeated runLength_ times; `length` more
+// of that pixel follow. A string of n repeats has a code whenever one of
+// n + 1 has, so the longest match is the longest repeat there is, or the
+// rest of the run when that is shorter.
+void GifImageEncoder::addRun(std::size_t length)
+{
+    const unsigned pixel = runPixel_;
+    std::uint16_t* run = runs_.get() + pixel * runStride;
+    std::size_t matched = runLength_;
+    for (;;) {
+        const std::size_t longest = longestRun_[pixel];
+        const std::size_t step = std::min(length, longest - matched);
+        matched += step;
+        length -= step;
+        if (length == 0)
+            break;
+        emit(run[longest]);
+        if (nextCode_ < tableSize) {
+            run[longest + 1] = static_cast<std::uint16_t>(nextCode_);
+            longestRun_[pixel] = static_cast<std::uint16_t>(longest + 1);
+            newCode(nextCode_);
+        } else {
+            restartTable();
+        }
+        matched = 1;
+        --length;
+    }
+    runLength_ = matched;
+    prefix_ = run[matched];
+}
+
+void GifImageEncoder::add(const std::uint8_t* pixels, std::size_t count)
+{
+    const std::uint8_t* p = pixels;
+    const std::uint8_t* const end = pixels + count;
+    if (p == end)
+        return;
+    if (!started_) {
+        prefix_ = *p++ & mask_;
+        runPixel_ = prefix_;
+        runLength_ = 1;
+        started_ = true;
+    }
+    const unsigned mask = mask_;
+    const int shift = minimumCodeSize_;
+    std::uint16_t* const children = children_.get();
+    while (p != end) {
+        if (runLength_ != 0) {
+            const std::size_t run = runOf(p, end, static_cast<std::uint8_t>(runPixel_));
+            if (run != 0) {
+                addRun(run);
+                p += run;
+                if (p == end)
+                    break;
+            }
+        }
+        // Off the run: extend the string while the table has it. (A pixel
+        // with bits above its colour number can still match the run's
+        // pixel here; it then gets a code of its own, which costs only
+        // compression.)
+        unsigned prefix = prefix_;
+        unsigned pixel = *p & mask;
+        std::uint16_t* child = children + ((static_cast<std::size_t>(prefix) << shift) | pixel);
+        while (*child != 0) {
+            prefix = *child;
+            if (++p == end) {
+                prefix_ = prefix;
+                runLength_ = 0;
+                return;
+            }
+            pixel = *p & mask;
+            child = children + ((static_cast<std::size_t>(prefix) << shift) | pixel);
+        }
+        ++p;
+        emit(prefix);
+        if (nextCode_ < tableSize) {
+            *child = static_cast<std::uint16_t>(nextCode_);
+            newCode(nextCode_);
+        } else {
+            restartTable();
+        }
+        prefix_ = pixel;
+        runPixel_ = pixel;
+        runLength_ = 1;
+    }
+}
+
+bool GifImageEncoder::finish()
+{
+    if (started_) {
+        emit(prefix_);
+        // The decoder makes an entry of this code too before it reads the
+        // end code, and widens its codes for it the same way.
+        if (nextCode_ < tableSize && nextCode_ == (1u << codeBits_) && codeBits_ < maxCodeBits)
+            ++codeBits_;
+    }
+    emit(clearCode_ + 1);
+    while (bitCount_ > 0) {
+        out_[outUsed_++] = static_cast<std::uint8_t>(bits_);
+        bits_ >>= 8;
+        bitCount_ -= 8;
+    }
+    bitCount_ = 0;
+    flushBlocks(true);
+    started_ = false;
+    return ok_;
+}
+
+}  // namespace flyby::recorder

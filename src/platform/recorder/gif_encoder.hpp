@@ -1,0 +1,94 @@
+#pragma once
+// GIF image data: the variable-width LZW codes of one image, packed low bit
+// first into data sub-blocks of at most 255 bytes. The pixels come in
+// pieces of any length (a row, or one repetition of a widened row); every
+// table is allocated when the encoder is made, so an image costs no
+// allocation.
+//
+// Long runs of one colour, which line pictures are mostly made of, take a
+// shortcut: the all-one-colour strings of the code table are kept in order
+// of length, so a run is cut into the same codes the ordinary longest-match
+// search would give without looking each of its pixels up.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace flyby::recorder {
+
+class GifImageEncoder {
+public:
+    // Receives each finished sub-block: block[0] is its length (1 to 255),
+    // the data follows. Returns false when it could not be written; the
+    // encoder then hands out nothing more and finish() reports it.
+    using Sink = bool (*)(void* context, const std::uint8_t* block);
+
+    static constexpr int maxCodeBits = 12;
+    static constexpr int tableSize = 1 << maxCodeBits;
+
+    GifImageEncoder();
+
+    // Starts an image whose pixels are colour numbers below
+    // 2^minimumCodeSize (2 to 8, as written before the image data);
+    // higher bits of a pixel are ignored.
+    void start(int minimumCodeSize, Sink sink, void* context);
+    // The next pixels of the image, in order.
+    void add(const std::uint8_t* pixels, std::size_t count);
+    // Writes the last codes and the partly filled sub-block; the caller
+    // still ends the data with the empty sub-block. Returns whether every
+    // sub-block was written.
+    bool finish();
+
+private:
+    void reset();
+    void emit(unsigned code)
+    {
+        bits_ |= static_cast<std::uint64_t>(code) << bitCount_;
+        bitCount_ += codeBits_;
+        if (bitCount_ >= 32)
+            spill();
+    }
+    void spill();
+    // A clear code, and the table as it starts.
+    void restartTable();
+    // Takes `code` as the next table entry.
+    void newCode(unsigned code);
+    // Hands out the full sub-blocks of out_ (and with `all`, the rest).
+    void flushBlocks(bool all);
+    void addRun(std::size_t length);
+
+    // children_[code * alphabet_ + pixel]: the code of the string `code`
+    // followed by `pixel`, or 0 (no string has code 0 as an extension).
+    std::unique_ptr<std::uint16_t[]> children_;
+    // runs_[pixel * (tableSize + 1) + n]: the code of `pixel` repeated n
+    // times, for n up to longestRun_[pixel].
+    std::unique_ptr<std::uint16_t[]> runs_;
+    std::unique_ptr<std::uint16_t[]> longestRun_;
+
+    Sink sink_ = nullptr;
+    void* context_ = nullptr;
+    bool ok_ = true;
+
+    int minimumCodeSize_ = 2;
+    unsigned alphabet_ = 4;
+    unsigned mask_ = 3;
+    unsigned clearCode_ = 4;
+    unsigned nextCode_ = 6;
+    int codeBits_ = 3;
+
+    bool started_ = false;  // whether a string is being matched
+    unsigned prefix_ = 0;   // the code of the string matched so far
+    unsigned runPixel_ = 0;
+    std::size_t runLength_ = 0;  // when the string is runPixel_ repeated: how often; else 0
+
+    // Codes not yet in out_, low bits first.
+    std::uint64_t bits_ = 0;
+    int bitCount_ = 0;
+    // Packed codes not yet handed out, several sub-blocks at a time.
+    static constexpr std::size_t outBlocks = 16;
+    std::uint8_t out_[outBlocks * 255 + 8] = {};
+    std::size_t outUsed_ = 0;
+    std::uint8_t block_[256] = {};
+};
+
+}  // namespace flyby::recorder
