@@ -33,6 +33,7 @@ fail() {
 
 finish() {
     if [ "$failures" -ne 0 ]; then
+        [ -s "$work/err" ] && { echo "flyby's last standard error:" >&2; tail -n 20 "$work/err" >&2; }
         echo "$failures check(s) failed" >&2
         exit 1
     fi
@@ -49,24 +50,24 @@ poll() {
     done
 }
 
-# Starts an Xvfb of our own on a free display number.
+# Starts an Xvfb of our own. Xvfb picks a free display number itself and
+# tells it through -displayfd, so tests running side by side never share or
+# steal one another's server.
 start_xvfb() {
-    local base=$((200 + RANDOM % 600)) n
-    for ((n = base; n < base + 50; n++)); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        unset WAYLAND_DISPLAY
-        if poll 30 xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null; then
-            return 0
-        fi
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=
-    done
-    echo "cannot start Xvfb" >&2
-    exit 1
+    local number_file="$work/xvfb.display"
+    : >"$number_file"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    if ! poll 30 test -s "$number_file"; then
+        echo "cannot start Xvfb: $(cat "$work/xvfb.log")" >&2
+        exit 1
+    fi
+    export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
+    unset WAYLAND_DISPLAY
+    if ! poll 30 xdotool getdisplaygeometry >/dev/null 2>&1; then
+        echo "Xvfb on $DISPLAY does not answer" >&2
+        exit 1
+    fi
 }
 
 # start_flyby [VAR=value...] -- [TEXT...]: runs flyby in the background with

@@ -68,12 +68,13 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$flyby" </dev/null >/dev/null 2>"$work/err" |
 grep -q FLYBY_DISPLAY "$work/err" && grep -q flyby-record "$work/err" ||
     fail "no display: the message names neither FLYBY_DISPLAY nor flyby-record: $(cat "$work/err")"
 
-# The window forced where none can open: 69, and SDL's reason.
+# The window forced where none can open: 69, and SDL's reason. The display
+# number is one no server here uses (Xvfb -displayfd takes the lowest free).
 status=0
-DISPLAY=:1 FLYBY_DISPLAY=window XAUTHORITY=/nonexistent "$flyby" </dev/null >/dev/null 2>"$work/err" || status=$?
-[ -e /tmp/.X11-unix/X1 ] || {
-    [ "$status" = 69 ] || fail "FLYBY_DISPLAY=window without a display: status $status, want 69"
-    grep -q 'SDL' "$work/err" || fail "FLYBY_DISPLAY=window without a display: $(cat "$work/err")"
-}
+dead=5000
+while [ -e "/tmp/.X11-unix/X$dead" ]; do dead=$((dead + 1)); done
+DISPLAY=":$dead" FLYBY_DISPLAY=window XAUTHORITY=/nonexistent "$flyby" </dev/null >/dev/null 2>"$work/err" || status=$?
+[ "$status" = 69 ] || fail "FLYBY_DISPLAY=window without a display: status $status, want 69"
+grep -q 'SDL' "$work/err" || fail "FLYBY_DISPLAY=window without a display: $(cat "$work/err")"
 
 finish
