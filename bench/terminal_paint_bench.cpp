@@ -10,6 +10,7 @@
 #include "app/start_up.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/host.hpp"
+#include "platform/null_display.hpp"
 #include "platform/terminal/braille_picture.hpp"
 #include "platform/terminal/terminal_colours.hpp"
 
@@ -70,19 +71,11 @@ void BM_BytesPerFrame(benchmark::State& state)
 BENCHMARK(BM_BytesPerFrame)->Iterations(3000);
 
 // Only the painting of a frame's changes: the frames are made untimed.
-class SilentDisplay : public Display {
-public:
-    void presentFrame(const GraphicsScreen&, const FrameInfo&) override {}
-    void wait(double) override {}
-    bool pollKeyStroke(KeyStroke&) override { return false; }
-    bool waitKeyStroke(KeyStroke&) override { return false; }
-    void writeConsole(const GraphicsScreen&, std::string_view) override {}
-};
 
 void BM_PaintChanges(benchmark::State& state)
 {
     Run run;
-    SilentDisplay display;
+    NullDisplay display;
     Console console{display};
     terminal::BraillePainter painter(terminal::paletteSequences(terminal::ColourDepth::palette256));
     painter.resize(benchColumns, benchRows);
