@@ -232,6 +232,70 @@ INSTANTIATE_TEST_SUITE_P(
         ImageCase{"thinLines", 640, 400, 4, [](std::size_t) { return lines(640, 400, 12); }}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// The same image with giflib's own encoder.
+Bytes encodeWithGiflib(const Bytes& pixels, int width, int height, int codeSize)
+{
+    Memory memory;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&memory, writeToMemory, &error);
+    EXPECT_NE(gif, nullptr);
+    ColorMapObject* map = GifMakeMapObject(1 << codeSize, nullptr);
+    EXPECT_NE(EGifPutScreenDesc(gif, width, height, codeSize, 0, map), GIF_ERROR);
+    EXPECT_NE(EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr), GIF_ERROR);
+    Bytes line(pixels);
+    EXPECT_NE(EGifPutLine(gif, line.data(), static_cast<int>(line.size())), GIF_ERROR);
+    EXPECT_NE(EGifCloseFile(gif, &error), GIF_ERROR);
+    GifFreeMapObject(map);
+    return memory.bytes;
+}
+
+// One pixel of colour `mark`, then a run of `background` one longer each
+// time, over and over: the strings of the table that end in a run grow in
+// chains, which the encoder jumps along.
+Bytes growingRuns(std::size_t count, std::uint8_t background, std::uint8_t mark, std::size_t longest)
+{
+    Bytes pixels;
+    for (std::size_t n = 1; pixels.size() < count; n = n % longest + 1) {
+        pixels.push_back(mark);
+        pixels.insert(pixels.end(), std::min(n, count - pixels.size()), background);
+    }
+    pixels.resize(count);
+    return pixels;
+}
+
+struct SameCodesCase {
+    const char* name;
+    int width, height, codeSize;
+    std::function<Bytes(std::size_t)> make;
+};
+
+void PrintTo(const SameCodesCase& c, std::ostream* os) { *os << c.name; }
+
+class GifImageCodes : public ::testing::TestWithParam<SameCodesCase> {};
+
+// Images too small to fill the code table: every string is the longest
+// the table has, as with giflib's encoder, so the files are equal.
+TEST_P(GifImageCodes, AreTheLongestMatchesAsGiflibMakes)
+{
+    const SameCodesCase& c = GetParam();
+    const Bytes pixels = c.make(static_cast<std::size_t>(c.width) * c.height);
+    GifImageEncoder encoder;
+    for (std::size_t piece : {std::size_t{0}, std::size_t{5}, static_cast<std::size_t>(c.width)})
+        EXPECT_TRUE(encodeGif(encoder, pixels, c.width, c.height, c.codeSize, piece) ==
+                    encodeWithGiflib(pixels, c.width, c.height, c.codeSize))
+            << piece;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, GifImageCodes,
+    ::testing::Values(
+        SameCodesCase{"thinLines", 160, 100, 4, [](std::size_t) { return lines(160, 100, 12); }},
+        SameCodesCase{"shortRuns", 60, 40, 3, [](std::size_t n) { return runs(n, 8, 12, 4); }},
+        SameCodesCase{"growingRunsAfterAPixel", 400, 300, 2, [](std::size_t n) { return growingRuns(n, 0, 1, 90); }},
+        SameCodesCase{"growingRunsOfAColour", 300, 200, 4, [](std::size_t n) { return growingRuns(n, 7, 0, 60); }},
+        SameCodesCase{"growingRunsCutShort", 97, 61, 3, [](std::size_t n) { return growingRuns(n, 0, 5, 13); }}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 TEST(GifImageData, EveryLengthEndsOnTheRightCodeWidth)
 {
     // The end code follows the code width through each widening and a

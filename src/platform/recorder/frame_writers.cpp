@@ -16,6 +16,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/recorder/gif_encoder.hpp"
 #include "platform/recorder/output_file.hpp"
 
@@ -85,8 +89,14 @@ std::size_t lastByte(std::uint64_t difference)
 // Whether 32 bytes are equal.
 bool sameBlock(const std::uint8_t* a, const std::uint8_t* b)
 {
+#ifdef __SSE2__
+    const auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    const __m128i equal = _mm_and_si128(_mm_cmpeq_epi8(load(a), load(b)), _mm_cmpeq_epi8(load(a + 16), load(b + 16)));
+    return _mm_movemask_epi8(equal) == 0xFFFF;
+#else
     return ((word(a) ^ word(b)) | (word(a + 8) ^ word(b + 8)) | (word(a + 16) ^ word(b + 16)) |
             (word(a + 24) ^ word(b + 24))) == 0;
+#endif
 }
 
 // The first index where two rows differ; `width` when they are equal.
@@ -207,10 +217,16 @@ int writeGifBytes(GifFileType* gif, const GifByteType* data, int size)
     return out->write(data, static_cast<std::size_t>(size)) ? size : 0;
 }
 
-// A sub-block of image data, through giflib to the file.
-bool putGifCodeBlock(void* gif, const std::uint8_t* block)
+// A sub-block of image data, to the file.
+bool putGifCodeBlock(void* out, const std::uint8_t* block)
 {
-    return EGifPutCodeNext(static_cast<GifFileType*>(gif), block) != GIF_ERROR;
+    return static_cast<BufferedWriter*>(out)->write(block, static_cast<std::size_t>(block[0]) + 1);
+}
+
+void putLittle16(std::uint8_t* at, int value)
+{
+    at[0] = static_cast<std::uint8_t>(value & 0xFF);
+    at[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
 }
 
 class GifWriter : public FrameWriter {
@@ -333,16 +349,20 @@ private:
         // The LZW codes start only as wide as the colours inside the box
         // need (a frame has black and its figure's colour), which decoders
         // read from the image data; the global palette stays whole.
-        ColorMapObject* palette = gif_->SColorMap;
-        const int paletteBits = palette->BitsPerPixel;
         const int codeSize = bitsFor(colourBits(pending_.data(), box));
-        palette->BitsPerPixel = codeSize;
-        const bool described = EGifPutImageDesc(gif_, box.left * scale_, box.top * scale_, width * scale_,
-                                                (box.bottom - box.top + 1) * scale_, false, nullptr) != GIF_ERROR;
-        palette->BitsPerPixel = paletteBits;
-        check(described);
-        // giflib has written the code size; the image data is our own.
-        encoder_.start(codeSize, putGifCodeBlock, gif_);
+        // The image descriptor and its data go straight to the file, in
+        // order with what giflib writes there: giflib would set up its own
+        // compressor (clearing a 32 kB table) for every image.
+        std::uint8_t descriptor[11];
+        descriptor[0] = 0x2C;
+        putLittle16(descriptor + 1, box.left * scale_);
+        putLittle16(descriptor + 3, box.top * scale_);
+        putLittle16(descriptor + 5, width * scale_);
+        putLittle16(descriptor + 7, (box.bottom - box.top + 1) * scale_);
+        descriptor[9] = 0;  // no local colour table, not interlaced
+        descriptor[10] = static_cast<std::uint8_t>(codeSize);
+        check(out_.write(descriptor, sizeof descriptor));
+        encoder_.start(codeSize, putGifCodeBlock, &out_);
         for (int y = box.top; y <= box.bottom; ++y) {
             const std::uint8_t* row = rowAt(pending_.data(), y) + box.left;
             if (scale_ != 1) {
@@ -352,7 +372,8 @@ private:
             for (int k = 0; k < scale_; ++k)
                 encoder_.add(row, static_cast<std::size_t>(width * scale_));
         }
-        check(encoder_.finish() && EGifPutCodeNext(gif_, nullptr) != GIF_ERROR);
+        static const std::uint8_t endOfData = 0;
+        check(encoder_.finish() && out_.write(&endOfData, 1));
     }
 
     OutputFile file_;

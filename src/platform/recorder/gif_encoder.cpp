@@ -4,38 +4,70 @@
 #include <bit>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace flyby::recorder {
 
 namespace {
 
 constexpr unsigned maxAlphabet = 256;
 constexpr std::size_t runStride = GifImageEncoder::tableSize + 1;
+// Shorter chains are followed pixel by pixel.
+constexpr std::size_t jumpAtLeast = 4;
 
-// How many pixels from `p` on equal `pixel`, eight at a time.
-std::size_t runOf(const std::uint8_t* p, const std::uint8_t* end, std::uint8_t pixel)
+// How many pixels from `p` on equal `pixel`, sixteen at a time where the
+// machine has vectors, eight at a time else.
+[[gnu::always_inline]] inline std::size_t runOf(const std::uint8_t* p, const std::uint8_t* end, std::uint8_t pixel)
 {
-    const std::uint64_t pattern = 0x0101010101010101ULL * pixel;
-    const std::uint8_t* q = p;
-    while (end - q >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, q, sizeof word);
-        const std::uint64_t differs = word ^ pattern;
-        if (differs != 0) {
-            const int bit = std::endian::native == std::endian::little ? std::countr_zero(differs)
-                                                                       : std::countl_zero(differs);
-            return static_cast<std::size_t>(q - p) + static_cast<std::size_t>(bit / 8);
-        }
-        q += 8;
+    const auto length = static_cast<std::size_t>(end - p);
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i pixels = _mm_set1_epi8(static_cast<char>(pixel));
+    for (; i + 16 <= length; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const auto differs = static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(block, pixels))) & 0xFFFFu;
+        if (differs != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(differs));
     }
-    while (q < end && *q == pixel)
-        ++q;
-    return static_cast<std::size_t>(q - p);
+#endif
+    const std::uint64_t pattern = 0x0101010101010101ULL * pixel;
+    const auto firstDiffering = [](std::uint64_t differs) {
+        const int bit = std::endian::native == std::endian::little ? std::countr_zero(differs)
+                                                                   : std::countl_zero(differs);
+        return static_cast<std::size_t>(bit / 8);
+    };
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (const std::uint64_t differs = word ^ pattern; differs != 0)
+            return i + firstDiffering(differs);
+    }
+    if (i == length)
+        return length;
+    if (length >= 8) {
+        // The last word overlaps pixels already known to match.
+        std::uint64_t word;
+        std::memcpy(&word, end - 8, sizeof word);
+        const std::uint64_t differs = word ^ pattern;
+        return differs == 0 ? length : length - 8 + firstDiffering(differs);
+    }
+    while (i < length && p[i] == pixel)
+        ++i;
+    return i;
 }
 
 }  // namespace
 
 GifImageEncoder::GifImageEncoder()
     : children_(std::make_unique_for_overwrite<std::uint16_t[]>(static_cast<std::size_t>(tableSize) * maxAlphabet)),
+      ends_(std::make_unique_for_overwrite<std::uint16_t[]>(static_cast<std::size_t>(tableSize) * maxAlphabet)),
+      chainOf_(std::make_unique_for_overwrite<std::uint16_t[]>(tableSize)),
+      placeOf_(std::make_unique_for_overwrite<std::uint16_t[]>(tableSize)),
+      lastOf_(std::make_unique_for_overwrite<std::uint8_t[]>(tableSize)),
+      back8_(std::make_unique_for_overwrite<std::uint16_t[]>(tableSize)),
+      ahead8_(std::make_unique_for_overwrite<std::uint16_t[]>(tableSize)),
       runs_(std::make_unique_for_overwrite<std::uint16_t[]>(runStride * maxAlphabet)),
       longestRun_(std::make_unique_for_overwrite<std::uint16_t[]>(maxAlphabet))
 {
@@ -63,7 +95,11 @@ void GifImageEncoder::reset()
     nextCode_ = clearCode_ + 2;
     codeBits_ = minimumCodeSize_ + 1;
     std::fill_n(children_.get(), static_cast<std::size_t>(alphabet_) * alphabet_, std::uint16_t{0});
+    std::fill_n(ends_.get(), static_cast<std::size_t>(alphabet_) * alphabet_, std::uint16_t{0});
     for (unsigned pixel = 0; pixel < alphabet_; ++pixel) {
+        chainOf_[pixel] = noChain;
+        placeOf_[pixel] = 0;
+        lastOf_[pixel] = static_cast<std::uint8_t>(pixel);
         runs_[pixel * runStride + 1] = static_cast<std::uint16_t>(pixel);
         longestRun_[pixel] = 1;
     }
@@ -99,17 +135,53 @@ void GifImageEncoder::flushBlocks(bool all)
 void GifImageEncoder::newCode(unsigned code)
 {
     std::uint16_t* row = children_.get() + (static_cast<std::size_t>(code) << minimumCodeSize_);
+    std::uint16_t* ends = ends_.get() + (static_cast<std::size_t>(code) << minimumCodeSize_);
     if (alphabet_ <= 16) {
         // Up to 32 bytes: a few plain stores beat a call.
-        for (unsigned i = 0; i < alphabet_; i += 4)
+        for (unsigned i = 0; i < alphabet_; i += 4) {
             std::memset(row + i, 0, 4 * sizeof *row);
+            std::memset(ends + i, 0, 4 * sizeof *ends);
+        }
     } else {
         std::fill_n(row, alphabet_, std::uint16_t{0});
+        std::fill_n(ends, alphabet_, std::uint16_t{0});
     }
     // The decoder reads the code after this one as wide as this one needs.
     if (code == (1u << codeBits_) && codeBits_ < maxCodeBits)
         ++codeBits_;
     nextCode_ = code + 1;
+}
+
+void GifImageEncoder::newChild(std::uint16_t* child, unsigned prefix, unsigned pixel)
+{
+    const unsigned code = nextCode_;
+    *child = static_cast<std::uint16_t>(code);
+    lastOf_[code] = static_cast<std::uint8_t>(pixel);
+    ahead8_[code] = 0;
+    if (lastOf_[prefix] != pixel) {
+        // The first string of the chain of (prefix, pixel).
+        chainOf_[code] = static_cast<std::uint16_t>(prefix);
+        placeOf_[code] = 1;
+        ends_[(static_cast<std::size_t>(prefix) << minimumCodeSize_) | pixel] = static_cast<std::uint16_t>(code);
+    } else if (const unsigned base = chainOf_[prefix]; base != noChain) {
+        // The prefix was its chain's longest string (else this string
+        // would be in the table), and this one now is.
+        const unsigned place = placeOf_[prefix] + 1u;
+        chainOf_[code] = static_cast<std::uint16_t>(base);
+        placeOf_[code] = static_cast<std::uint16_t>(place);
+        if (place > 8) {
+            const unsigned back = children_[(static_cast<std::size_t>(back8_[prefix]) << minimumCodeSize_) | pixel];
+            back8_[code] = static_cast<std::uint16_t>(back);
+            ahead8_[back] = static_cast<std::uint16_t>(code);
+        } else if (place == 8) {
+            back8_[code] = static_cast<std::uint16_t>(base);
+        }
+        ends_[(static_cast<std::size_t>(base) << minimumCodeSize_) | pixel] = static_cast<std::uint16_t>(code);
+    } else {
+        chainOf_[code] = noChain;
+        placeOf_[code] = 0;
+    }
+    newCode(code);
 }
 
 void GifImageEncoder::restartTable()
@@ -138,6 +210,9 @@ void GifImageEncoder::addRun(std::size_t length)
         emit(run[longest]);
         if (nextCode_ < tableSize) {
             run[longest + 1] = static_cast<std::uint16_t>(nextCode_);
+            chainOf_[nextCode_] = noChain;
+            placeOf_[nextCode_] = 0;
+            lastOf_[nextCode_] = static_cast<std::uint8_t>(pixel);
             longestRun_[pixel] = static_cast<std::uint16_t>(longest + 1);
             newCode(nextCode_);
         } else {
@@ -183,8 +258,39 @@ void GifImageEncoder::add(const std::uint8_t* pixels, std::size_t count)
         unsigned pixel = *p & mask;
         std::uint16_t* child = children + ((static_cast<std::size_t>(prefix) << shift) | pixel);
         while (*child != 0) {
-            prefix = *child;
-            if (++p == end) {
+            // Where the string goes on along a run of `pixel`, it can jump
+            // to the end of the chain it is on when the run lasts that long.
+            unsigned base = prefix;
+            unsigned place = 0;
+            if (lastOf_[prefix] == pixel) {
+                base = chainOf_[prefix];
+                place = placeOf_[prefix];
+            }
+            unsigned next = *child;
+            std::size_t step = 1;
+            if (base != noChain) {
+                const unsigned last = ends_[(static_cast<std::size_t>(base) << shift) | pixel];
+                const std::size_t ahead = placeOf_[last] - place;
+                if (ahead >= jumpAtLeast) {
+                    const std::size_t run =
+                        runOf(p, p + std::min(ahead, static_cast<std::size_t>(end - p)), static_cast<std::uint8_t>(*p));
+                    if (run == ahead) {
+                        next = last;
+                    } else {
+                        // The chain is longer than the run: go along it
+                        // without looking at the pixels again.
+                        std::size_t k = 1;
+                        for (; k + 8 <= run; k += 8)
+                            next = ahead8_[next];
+                        for (; k < run; ++k)
+                            next = children[(static_cast<std::size_t>(next) << shift) | pixel];
+                    }
+                    step = run;
+                }
+            }
+            prefix = next;
+            p += step;
+            if (p == end) {
                 prefix_ = prefix;
                 runLength_ = 0;
                 return;
@@ -194,12 +300,10 @@ void GifImageEncoder::add(const std::uint8_t* pixels, std::size_t count)
         }
         ++p;
         emit(prefix);
-        if (nextCode_ < tableSize) {
-            *child = static_cast<std::uint16_t>(nextCode_);
-            newCode(nextCode_);
-        } else {
+        if (nextCode_ < tableSize)
+            newChild(child, prefix, pixel);
+        else
             restartTable();
-        }
         prefix_ = pixel;
         runPixel_ = pixel;
         runLength_ = 1;

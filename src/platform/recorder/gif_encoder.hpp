@@ -8,7 +8,8 @@
 // Long runs of one colour, which line pictures are mostly made of, take a
 // shortcut: the all-one-colour strings of the code table are kept in order
 // of length, so a run is cut into the same codes the ordinary longest-match
-// search would give without looking each of its pixels up.
+// search would give without looking each of its pixels up; a string that
+// goes on along a run after other pixels jumps along its chain the same way.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,9 @@ private:
     void restartTable();
     // Takes `code` as the next table entry.
     void newCode(unsigned code);
+    // Takes the next code for `prefix` followed by `pixel`, whose entry in
+    // children_ is `child`.
+    void newChild(std::uint16_t* child, unsigned prefix, unsigned pixel);
     // Hands out the full sub-blocks of out_ (and with `all`, the rest).
     void flushBlocks(bool all);
     void addRun(std::size_t length);
@@ -60,6 +64,23 @@ private:
     // children_[code * alphabet_ + pixel]: the code of the string `code`
     // followed by `pixel`, or 0 (no string has code 0 as an extension).
     std::unique_ptr<std::uint16_t[]> children_;
+    // Strings that end in a run: a code B followed by pixel s repeated n
+    // times (B not ending in s) is at place n of the chain of (B, s).
+    // ends_[B * alphabet_ + s] is the code of the chain's longest string,
+    // or 0 when it has none; chainOf_[code] is B (noChain for codes that
+    // are one pixel repeated), placeOf_[code] is n, lastOf_[code] is s.
+    // A match going along a run can then jump to the chain's end.
+    static constexpr std::uint16_t noChain = 0xFFFF;
+    std::unique_ptr<std::uint16_t[]> ends_;
+    std::unique_ptr<std::uint16_t[]> chainOf_;
+    std::unique_ptr<std::uint16_t[]> placeOf_;
+    std::unique_ptr<std::uint8_t[]> lastOf_;
+    // For a code at place n of a chain: back8_ the code at place n - 8
+    // (place 0 being B; for n of 8 or more), ahead8_ the code at place
+    // n + 8, or 0 while there is none. Going along a chain then takes
+    // one step for eight pixels.
+    std::unique_ptr<std::uint16_t[]> back8_;
+    std::unique_ptr<std::uint16_t[]> ahead8_;
     // runs_[pixel * (tableSize + 1) + n]: the code of `pixel` repeated n
     // times, for n up to longestRun_[pixel].
     std::unique_ptr<std::uint16_t[]> runs_;
