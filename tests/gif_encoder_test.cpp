@@ -263,21 +263,13 @@ Bytes growingRuns(std::size_t count, std::uint8_t background, std::uint8_t mark,
     return pixels;
 }
 
-struct SameCodesCase {
-    const char* name;
-    int width, height, codeSize;
-    std::function<Bytes(std::size_t)> make;
-};
-
-void PrintTo(const SameCodesCase& c, std::ostream* os) { *os << c.name; }
-
-class GifImageCodes : public ::testing::TestWithParam<SameCodesCase> {};
+class GifImageCodes : public ::testing::TestWithParam<ImageCase> {};
 
 // Images too small to fill the code table: every string is the longest
 // the table has, as with giflib's encoder, so the files are equal.
 TEST_P(GifImageCodes, AreTheLongestMatchesAsGiflibMakes)
 {
-    const SameCodesCase& c = GetParam();
+    const ImageCase& c = GetParam();
     const Bytes pixels = c.make(static_cast<std::size_t>(c.width) * c.height);
     GifImageEncoder encoder;
     for (std::size_t piece : {std::size_t{0}, std::size_t{5}, static_cast<std::size_t>(c.width)})
@@ -289,11 +281,11 @@ TEST_P(GifImageCodes, AreTheLongestMatchesAsGiflibMakes)
 INSTANTIATE_TEST_SUITE_P(
     Images, GifImageCodes,
     ::testing::Values(
-        SameCodesCase{"thinLines", 160, 100, 4, [](std::size_t) { return lines(160, 100, 12); }},
-        SameCodesCase{"shortRuns", 60, 40, 3, [](std::size_t n) { return runs(n, 8, 12, 4); }},
-        SameCodesCase{"growingRunsAfterAPixel", 400, 300, 2, [](std::size_t n) { return growingRuns(n, 0, 1, 90); }},
-        SameCodesCase{"growingRunsOfAColour", 300, 200, 4, [](std::size_t n) { return growingRuns(n, 7, 0, 60); }},
-        SameCodesCase{"growingRunsCutShort", 97, 61, 3, [](std::size_t n) { return growingRuns(n, 0, 5, 13); }}),
+        ImageCase{"thinLines", 160, 100, 4, [](std::size_t) { return lines(160, 100, 12); }},
+        ImageCase{"shortRuns", 60, 40, 3, [](std::size_t n) { return runs(n, 8, 12, 4); }},
+        ImageCase{"growingRunsAfterAPixel", 400, 300, 2, [](std::size_t n) { return growingRuns(n, 0, 1, 90); }},
+        ImageCase{"growingRunsOfAColour", 300, 200, 4, [](std::size_t n) { return growingRuns(n, 7, 0, 60); }},
+        ImageCase{"growingRunsCutShort", 97, 61, 3, [](std::size_t n) { return growingRuns(n, 0, 5, 13); }}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(GifImageData, EveryLengthEndsOnTheRightCodeWidth)

@@ -104,8 +104,6 @@ public:
 
     std::uint8_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y * screenWidth + x)]; }
     std::span<const std::uint8_t> pixels() const { return pixels_; }
-    // The colour numbers in use: 16, or 8 in 8-colour mode.
-    int colourCount() const { return sixteenColourMode_ ? 16 : 8; }
 
     // Pixels that may be lit: everything drawn since the last clear.
     const PixelBox& litBox() const { return litBox_; }

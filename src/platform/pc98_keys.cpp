@@ -9,6 +9,5 @@ std::atomic<unsigned> breakCount{0};
 }
 
 void recordBreakRequest() { breakCount.fetch_add(1, std::memory_order_relaxed); }
-unsigned breakRequests() { return breakCount.load(std::memory_order_relaxed); }
 
 }  // namespace flyby::pc98

@@ -50,6 +50,5 @@ inline constexpr std::uint8_t ctrlC = 0x03;
 // STOP (Pause/Break): the old break handler only counted requests, and
 // nothing ever read the count. Displays call this and deliver no stroke.
 void recordBreakRequest();
-unsigned breakRequests();
 
 }  // namespace flyby::pc98

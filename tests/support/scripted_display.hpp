@@ -28,7 +28,6 @@ public:
     std::deque<TimedStroke> strokes;
     bool keepPixels = false;
     int waitKeyCalls = 0;
-    std::uint64_t endAfterFrames = 0;  // 0: never; else a key arrives after that frame
 
     void presentFrame(const GraphicsScreen& screen, const FrameInfo& frame) override
     {
@@ -39,10 +38,6 @@ public:
     void wait(double microseconds) override { waits.push_back(microseconds); }
     bool pollKeyStroke(KeyStroke& stroke) override
     {
-        if (endAfterFrames != 0 && frames.size() >= endAfterFrames) {
-            stroke = KeyStroke::byte('q');
-            return true;
-        }
         if (strokes.empty() || strokes.front().afterFrame > frames.size())
             return false;
         stroke = strokes.front().stroke;
