@@ -8,40 +8,20 @@
 #include <cstring>
 #include <memory>
 
-#include "app/frame_loop.hpp"
-#include "app/start_up.hpp"
-#include "platform/display.hpp"
 #include "platform/graphics_screen.hpp"
-#include "platform/host.hpp"
+#include "support/headless_run.hpp"
 
 namespace {
-
-class NullDisplay : public flyby::Display {
-public:
-    void presentFrame(const flyby::GraphicsScreen& screen, const flyby::FrameInfo&) override
-    {
-        benchmark::DoNotOptimize(screen.pixels().data());
-    }
-    void wait(double) override {}
-    bool pollKeyStroke(flyby::KeyStroke&) override { return false; }
-    bool waitKeyStroke(flyby::KeyStroke&) override { return false; }
-    void writeConsole(const flyby::GraphicsScreen&, std::string_view) override {}
-};
 
 constexpr int framesPerFlight = 30;
 
 struct Fixture {
-    std::unique_ptr<flyby::Animation> animation = std::make_unique<flyby::Animation>();
-    std::unique_ptr<flyby::GraphicsScreen> screen = std::make_unique<flyby::GraphicsScreen>();
-    NullDisplay display;
-    flyby::Console console{display};
-    flyby::FixedClock clock{{12, 34, 56, 0}};
+    flyby::testing::HeadlessRun run;
 
-    Fixture() { flyby::prepareAnimation(*animation, *screen, "", clock); }
     void flight()
     {
-        for (int i = 0; i < framesPerFlight; ++i)
-            flyby::runFrame(*animation, *screen, console);
+        run.frames(framesPerFlight);
+        benchmark::DoNotOptimize(run.screen().pixels().data());
     }
 };
 

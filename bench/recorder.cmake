@@ -1,1 +1,1 @@
-flyby_bench(recorder LIBS flyby_recorder)
+flyby_bench(recorder LIBS flyby_recording)

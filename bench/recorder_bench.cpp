@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/graphics_screen.hpp"
-#include "platform/recorder/recording.hpp"
+#include "programs/recording.hpp"
 
 namespace {
 

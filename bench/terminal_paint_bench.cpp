@@ -6,11 +6,8 @@
 
 #include <memory>
 
-#include "app/frame_loop.hpp"
-#include "app/start_up.hpp"
 #include "platform/graphics_screen.hpp"
-#include "platform/host.hpp"
-#include "platform/null_display.hpp"
+#include "support/headless_run.hpp"
 #include "platform/terminal/braille_picture.hpp"
 #include "platform/terminal/terminal_colours.hpp"
 
@@ -38,10 +35,9 @@ public:
         everyCellBytes += static_cast<double>(everyCell_.paint(screen.pixels(), screen.litBox(), true).size());
         ++frames;
     }
-    void wait(double) override {}
     bool pollKeyStroke(KeyStroke&) override { return false; }
-    bool waitKeyStroke(KeyStroke&) override { return false; }
     void writeConsole(const GraphicsScreen&, std::string_view) override {}
+    void waitForEvents(std::chrono::nanoseconds, bool) override {}
 
     double changeBytes = 0, everyCellBytes = 0;
     double frames = 0;
@@ -50,20 +46,12 @@ private:
     terminal::BraillePainter changes_, everyCell_;
 };
 
-struct Run {
-    std::unique_ptr<GraphicsScreen> screen = std::make_unique<GraphicsScreen>(true);
-    std::unique_ptr<Animation> animation = std::make_unique<Animation>();
-    FixedClock clock{{12, 34, 56, 0}};
-    Run() { prepareAnimation(*animation, *screen, "", clock); }
-};
-
 void BM_BytesPerFrame(benchmark::State& state)
 {
-    Run run;
     MeasuringDisplay display;
-    Console console{display};
+    testing::HeadlessRun run("", &display);
     for (auto _ : state)
-        runFrame(*run.animation, *run.screen, console);
+        run.frames(1);
     state.counters["changed_bytes_per_frame"] = display.changeBytes / display.frames;
     state.counters["every_cell_bytes_per_frame"] = display.everyCellBytes / display.frames;
     state.counters["ratio"] = display.changeBytes / display.everyCellBytes;
@@ -74,17 +62,16 @@ BENCHMARK(BM_BytesPerFrame)->Iterations(3000);
 
 void BM_PaintChanges(benchmark::State& state)
 {
-    Run run;
-    NullDisplay display;
-    Console console{display};
+    testing::HeadlessRun run;
+    run.step();  // start-up: the screen is cleared
     terminal::BraillePainter painter(terminal::paletteSequences(terminal::ColourDepth::palette256));
     painter.resize(benchColumns, benchRows);
-    painter.paint(run.screen->pixels(), run.screen->litBox(), true);
+    painter.paint(run.screen().pixels(), run.screen().litBox(), true);
     for (auto _ : state) {
         state.PauseTiming();
-        runFrame(*run.animation, *run.screen, console);
+        run.frames(1);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(painter.paint(run.screen->pixels(), run.screen->litBox(), false).size());
+        benchmark::DoNotOptimize(painter.paint(run.screen().pixels(), run.screen().litBox(), false).size());
     }
 }
 BENCHMARK(BM_PaintChanges)->Iterations(3000);

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/number_text.hpp"
+#include "figure/number_text.hpp"
 #include "figure/run_time_error.hpp"
 
 namespace {

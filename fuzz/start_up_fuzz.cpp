@@ -5,17 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string_view>
 #include <vector>
 
-#include "app/frame_loop.hpp"
 #include "app/start_up.hpp"
 #include "figure/run_time_error.hpp"
-#include "platform/display.hpp"
-#include "platform/graphics_screen.hpp"
-#include "platform/host.hpp"
-#include "platform/null_display.hpp"
+#include "support/headless_run.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -30,21 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     const std::string commandLine = flyby::commandLineText(arguments);
 
-    static auto screen = std::make_unique<flyby::GraphicsScreen>();
-    auto animation = std::make_unique<flyby::Animation>();
-    flyby::NullDisplay display;
-    flyby::Console console{display};
-    flyby::FixedClock clock({12, 34, 56, 0});
-    try {
-        flyby::prepareAnimation(*animation, *screen, commandLine, clock);
-        for (int frame = 0; frame < 3; ++frame)
-            flyby::runFrame(*animation, *screen, console);
-    } catch (const flyby::RunTimeError& e) {
-        const int n = e.number();
-        if (n != flyby::errors::syntax && n != flyby::errors::overflow && n != flyby::errors::typeMismatch) {
-            std::fprintf(stderr, "start_up_fuzz: unexpected run-time error %d\n", n);
-            std::abort();
-        }
+    flyby::testing::HeadlessRun run(commandLine);
+    if (run.frames(3))
+        return 0;
+    // The run ended: only with a run-time error that a command line can raise.
+    const int n = run.status();
+    if (n != flyby::errors::syntax && n != flyby::errors::overflow && n != flyby::errors::typeMismatch) {
+        std::fprintf(stderr, "start_up_fuzz: unexpected end with status %d\n", n);
+        std::abort();
     }
     return 0;
 }

@@ -8,14 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "app/animation.hpp"
-#include "app/frame_loop.hpp"
 #include "app/start_up.hpp"
-#include "platform/display.hpp"
 #include "platform/graphics_screen.hpp"
-#include "platform/host.hpp"
-#include "platform/null_display.hpp"
 #include "platform/settings.hpp"
+#include "support/headless_run.hpp"
 
 int main(int argc, char** argv)
 {
@@ -29,14 +25,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "frame_dump: bad clock or frame count\n");
         return 64;
     }
-    flyby::FixedClock clock(*reading);
-    flyby::NullDisplay display;
-    flyby::Console console{display};
-    auto screen = std::make_unique<flyby::GraphicsScreen>();
-    auto animation = std::make_unique<flyby::Animation>();
-    flyby::prepareAnimation(*animation, *screen, flyby::commandLineFromArguments(argc - 3, argv + 3), clock);
-    for (long i = 0; i < frames; ++i)
-        flyby::runFrame(*animation, *screen, console);
+    flyby::testing::HeadlessRun run(flyby::commandLineText(argc - 3, argv + 3), nullptr, true, *reading);
+    run.frames(static_cast<std::uint64_t>(frames));
+    const flyby::GraphicsScreen* screen = &run.screen();
 
     std::FILE* out = std::fopen(argv[3], "wb");
     if (out == nullptr) {

@@ -4,12 +4,9 @@
 
 #include <memory>
 
-#include "app/program.hpp"
-#include "app/start_up.hpp"
 #include "platform/graphics_screen.hpp"
-#include "platform/host.hpp"
-#include "platform/program_end.hpp"
 #include "support/digits.hpp"
+#include "support/headless_run.hpp"
 #include "support/scripted_display.hpp"
 
 namespace flyby {
@@ -17,23 +14,22 @@ namespace {
 
 using testing::ScriptedDisplay;
 
+// A headless run whose display keeps what it was shown, with the old
+// fixture's handles on the animation, the screen and the console.
 struct LoopRun {
-    std::unique_ptr<Animation> animation = std::make_unique<Animation>();
-    std::unique_ptr<GraphicsScreen> screen;
     ScriptedDisplay display;
-    Console console{display};
-    FixedClock clock{{12, 34, 56, 0}};
+    testing::HeadlessRun headless;
+    Animation* animation;
+    GraphicsScreen* screen;
+    Console& console;
 
     explicit LoopRun(std::string_view commandLine = "", bool sixteen = true)
-        : screen(std::make_unique<GraphicsScreen>(sixteen))
+        : headless(commandLine, &display, sixteen), animation(&headless.animation()), screen(&headless.screen()),
+          console(headless.console())
     {
-        prepareAnimation(*animation, *screen, commandLine, clock);
+        headless.step();  // start-up, so a test can set the animation up before the first frame
     }
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            runFrame(*animation, *screen, console);
-    }
+    bool frames(int count) { return headless.frames(static_cast<std::uint64_t>(count)); }
 };
 
 TEST(FrameLoop, TheFlight)
@@ -64,7 +60,7 @@ TEST(FrameLoop, TheFlight)
         EXPECT_EQ(f[i].figureX, f[30].figureX);
         EXPECT_EQ(f[i].figureColour, f[30].figureColour);
     }
-    EXPECT_TRUE(run.display.waits.empty());  // no command-line number: no idle pass
+    EXPECT_TRUE(run.headless.waits.empty());  // no command-line number: no idle pass
 }
 
 TEST(FrameLoop, FirstFrameDrawsThreeRandomNumbersFirst)
@@ -135,20 +131,34 @@ TEST(IdleLoop, PassesBecomeAWaitBeforeTheClear)
     LoopRun run("16777217");
     run.console.passMicroseconds = 2;
     run.frames(2);
-    ASSERT_EQ(run.display.waits.size(), 2u);
-    EXPECT_EQ(run.display.waits[0], 16777216.0 * 2);
+    ASSERT_EQ(run.headless.waits.size(), 2u);
+    EXPECT_EQ(run.headless.waits[0], 16777216.0 * 2);
+}
+
+TEST(FrameLoop, EachFrameComesAfterItsOwnIdleWait)
+{
+    LoopRun run("3");
+    run.console.passMicroseconds = 10;
+    for (std::size_t frame = 0; frame < 2; ++frame) {
+        const Step wait = run.headless.step();
+        EXPECT_FALSE(wait.frameShown);
+        EXPECT_EQ(wait.waitMicroseconds, 30.0);
+        EXPECT_EQ(run.display.frames.size(), frame);  // nothing drawn during the wait
+        EXPECT_TRUE(run.headless.step().frameShown);
+        EXPECT_EQ(run.display.frames.size(), frame + 1);
+    }
+    // A wait of ages (flyby 1E30) shows no frame at all until it has passed.
+    LoopRun ages("1E30");
+    EXPECT_GT(ages.headless.step().waitMicroseconds, 1e30);
+    EXPECT_TRUE(ages.display.frames.empty());
 }
 
 TEST(FrameLoop, OverflowingDelayStopsTheFirstFrameBeforeDrawing)
 {
     for (const char* text : {"1E39", "--1E39"}) {
         LoopRun run(text);
-        try {
-            run.frames(1);
-            FAIL() << text;
-        } catch (const RunTimeError& e) {
-            EXPECT_EQ(e.number(), errors::overflow);
-        }
+        EXPECT_FALSE(run.frames(1)) << text;
+        EXPECT_EQ(run.headless.status(), errors::overflow);
         EXPECT_TRUE(run.display.frames.empty());
         EXPECT_EQ(run.animation->random.randomState, 3483989u);  // spawned
         EXPECT_NE(run.animation->projected.frameOriginX, 0.0f);  // and projected
@@ -173,12 +183,8 @@ TEST(FrameLoop, KeyEndsTheProgramAfterTheFrameIsDrawn)
 {
     LoopRun run;
     run.display.strokes.push_back({2, KeyStroke::byte('x')});
-    try {
-        run.frames(10);
-        FAIL() << "no end";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, 0);
-    }
+    EXPECT_FALSE(run.frames(10)) << "no end";
+    EXPECT_EQ(run.headless.status(), 0);
     EXPECT_EQ(run.display.frames.size(), 2u);
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/pc98_keys.hpp"
-#include "platform/program_end.hpp"
 #include "support/scripted_display.hpp"
 
 namespace flyby {
@@ -105,12 +104,7 @@ TEST(KeyPressed, RedirectedInput)
 
     StringInput empty("");
     Console console{display, &empty};
-    try {
-        keyPressed(console);
-        FAIL() << "the end of input did not end the program";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, 0);
-    }
+    EXPECT_TRUE(keyPressed(console)) << "the end of input did not end the program";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/number_text.hpp"
+#include "figure/number_text.hpp"
 
 #include <gtest/gtest.h>
 

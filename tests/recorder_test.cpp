@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "app/program.hpp"
 #include "platform/graphics_screen.hpp"
-#include "platform/host.hpp"
+#include "app/run.hpp"
+#include "platform/clock.hpp"
 #include "platform/recorder/frame_writers.hpp"
 #include "platform/recorder/recorder_display.hpp"
-#include "platform/recorder/recording.hpp"
+#include "programs/recording.hpp"
 #include "platform/signals.hpp"
 
 namespace fs = std::filesystem;
@@ -39,13 +39,11 @@ class CapturingDisplay : public flyby::Display {
 public:
     explicit CapturingDisplay(std::uint64_t frames) : frames_(frames) {}
     std::vector<Frame> captured;
-    std::vector<double> waits;
 
     void presentFrame(const flyby::GraphicsScreen& screen, const flyby::FrameInfo&) override
     {
         captured.emplace_back(screen.pixels().begin(), screen.pixels().end());
     }
-    void wait(double microseconds) override { waits.push_back(microseconds); }
     bool pollKeyStroke(flyby::KeyStroke& stroke) override
     {
         if (captured.size() < frames_)
@@ -53,8 +51,8 @@ public:
         stroke = flyby::KeyStroke::byte('q');
         return true;
     }
-    bool waitKeyStroke(flyby::KeyStroke&) override { return false; }
     void writeConsole(const flyby::GraphicsScreen&, std::string_view) override {}
+    void waitForEvents(std::chrono::nanoseconds, bool) override {}
 
 private:
     std::uint64_t frames_;
@@ -66,7 +64,8 @@ std::vector<Frame> coreFrames(const RecordOptions& options)
     auto screen = std::make_unique<flyby::GraphicsScreen>(options.sixteenColourMode);
     flyby::Console console{display, nullptr, true, options.passMicroseconds};
     flyby::FixedClock clock(options.clock);
-    EXPECT_EQ(flyby::runProgram(options.commandLine, console, *screen, clock), 0);
+    flyby::Run run(options.commandLine, console, *screen, clock);
+    EXPECT_EQ(flyby::runToTheEnd(run), 0);
     return display.captured;
 }
 

@@ -10,7 +10,7 @@
 #include "app/random.hpp"
 #include "figure/run_time_error.hpp"
 #include "platform/graphics_screen.hpp"
-#include "platform/host.hpp"
+#include "platform/clock.hpp"
 #include "support/digits.hpp"
 
 namespace flyby {

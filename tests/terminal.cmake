@@ -4,7 +4,7 @@ flyby_test(terminal_picture LIBS flyby_terminal_core)
 
 # The picture the first frame of a run should show, for the tmux tests.
 add_executable(terminal_expect terminal_expect.cpp)
-target_link_libraries(terminal_expect PRIVATE flyby_terminal_core flyby_host)
+target_link_libraries(terminal_expect PRIVATE flyby_terminal_core flyby_headless flyby_host)
 
 foreach(script picture keys report)
   flyby_e2e_test(terminal_${script}_e2e terminal_${script}.sh)

@@ -8,12 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_loop.hpp"
 #include "app/start_up.hpp"
 #include "platform/graphics_screen.hpp"
-#include "platform/host.hpp"
-#include "platform/null_display.hpp"
 #include "platform/settings.hpp"
+#include "support/headless_run.hpp"
 #include "platform/terminal/braille_picture.hpp"
 
 int main(int argc, char** argv)
@@ -34,13 +32,9 @@ int main(int argc, char** argv)
     for (int i = 5; i < argc; ++i)
         words.emplace_back(argv[i]);
 
-    auto screen = std::make_unique<flyby::GraphicsScreen>(colours == 16);
-    auto animation = std::make_unique<flyby::Animation>();
-    flyby::FixedClock fixed(*clock);
-    flyby::NullDisplay display;
-    flyby::Console console{display};
-    flyby::prepareAnimation(*animation, *screen, flyby::commandLineText(words), fixed);
-    flyby::runFrame(*animation, *screen, console);
+    flyby::testing::HeadlessRun run(flyby::commandLineText(words), nullptr, colours == 16, *clock);
+    run.frames(1);
+    const flyby::GraphicsScreen* screen = &run.screen();
 
     const flyby::terminal::BrailleLayout layout = flyby::terminal::layoutFor(columns, rows);
     std::vector<flyby::terminal::BrailleCell> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));

@@ -4,8 +4,7 @@
 
 #include "figure/numeric.hpp"
 #include "platform/graphics_screen.hpp"
-#include "platform/key_test.hpp"
-#include "platform/program_end.hpp"
+#include "platform/display.hpp"
 
 namespace flyby {
 
@@ -78,39 +77,37 @@ void drawFigure(const Animation& a, GraphicsScreen& screen)
     }
 }
 
-void runFrame(Animation& a, GraphicsScreen& screen, Console& console)
+double beginFrame(Animation& a)
 {
     if (a.depthStep == 0.0f)
         spawnFigure(a);
     a.depthStep = advanceCounter(a.depthStep, 1.0f, 30);
     a.spinAngle = advanceCounter(a.spinAngle, 36.0f, 360);
     projectFigure(a.tables, {a.spinAngle, a.depthStep, a.figureX, a.figureY}, a.spin, a.projected);
+    return idlePasses(num::narrow(a.delayCount));
+}
 
-    const double passes = idlePasses(num::narrow(a.delayCount));
-    if (passes > 0)
-        console.display.wait(passes * console.passMicroseconds);
-
+void finishFrame(Animation& a, GraphicsScreen& screen, Console& console, double passes)
+{
     screen.clearGraphics();
     drawFigure(a, screen);
 
     ++a.frameNumber;
     const int colour = num::toInt16(a.figureColour);
     const FrameInfo info{
-        a.frameNumber,        a.depthStep,           a.spinAngle,
-        a.figureX,            a.figureY,             a.figureColour,
-        a.projected.frameOriginX, a.projected.frameOriginY, passes,
+        a.frameNumber,
+        a.depthStep,
+        a.spinAngle,
+        a.figureX,
+        a.figureY,
+        a.figureColour,
+        a.projected.frameOriginX,
+        a.projected.frameOriginY,
+        passes,
+        passes * console.passMicroseconds,
         screen.sixteenColourMode() ? colour : colour % 8,
     };
     console.display.presentFrame(screen, info);
-
-    if (keyPressed(console))
-        endProgram();
-}
-
-void runFrameLoop(Animation& animation, GraphicsScreen& screen, Console& console)
-{
-    for (;;)
-        runFrame(animation, screen, console);
 }
 
 }  // namespace flyby

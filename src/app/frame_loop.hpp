@@ -1,5 +1,6 @@
 #pragma once
-// The animation proper: one frame after another until a key ends the run.
+// The animation proper: one frame, in the two halves that its idle wait
+// divides.
 
 #include <array>
 #include <cstdint>
@@ -36,10 +37,13 @@ double idlePasses(float delayLimit);
 void spawnFigure(Animation& animation);
 void drawFigure(const Animation& animation, GraphicsScreen& screen);
 
-// One frame: spawn when due, advance the counters, project, idle, clear,
-// draw, present, key test. Leaves through ProgramEnd or RunTimeError.
-void runFrame(Animation& animation, GraphicsScreen& screen, Console& console);
+// The frame up to its idle wait: spawn when due, advance the counters,
+// project. Gives the passes of the idle loop; raises RunTimeError for a
+// delay count beyond the single range.
+double beginFrame(Animation& animation);
 
-[[noreturn]] void runFrameLoop(Animation& animation, GraphicsScreen& screen, Console& console);
+// The rest of the frame after the wait: clear, draw, and hand the finished
+// frame to the display. The key test is the caller's.
+void finishFrame(Animation& animation, GraphicsScreen& screen, Console& console, double idlePasses);
 
 }  // namespace flyby

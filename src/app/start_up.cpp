@@ -1,10 +1,10 @@
 #include "app/start_up.hpp"
 
-#include <bit>
 #include <utility>
+#include <vector>
 
-#include "app/frame_loop.hpp"
-#include "app/number_text.hpp"
+#include "figure/number_text.hpp"
+#include "figure/numeric.hpp"
 #include "platform/graphics_screen.hpp"
 
 namespace flyby {
@@ -23,6 +23,14 @@ std::string commandLineText(std::span<const std::string_view> arguments)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     return text;
+}
+
+std::string commandLineText(int argc, const char* const* argv)
+{
+    std::vector<std::string_view> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    return commandLineText(arguments);
 }
 
 std::string timeOfDayText(const ClockReading& reading)
@@ -64,15 +72,9 @@ void prepareAnimation(Animation& animation, GraphicsScreen& screen, std::string_
     screen.clearScreen();
     fillFigureTables(animation.tables);
 
-    animation.spin.pi = std::bit_cast<float>(0x40490FD8u);
+    animation.spin.pi = num::oldPi;
     animation.spinAngle = 36;
     animation.depthStep = 0;
-}
-
-void startUp(Animation& animation, GraphicsScreen& screen, Console& console, std::string_view commandLine, Clock& clock)
-{
-    prepareAnimation(animation, screen, commandLine, clock);
-    runFrameLoop(animation, screen, console);
 }
 
 }  // namespace flyby

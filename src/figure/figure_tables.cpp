@@ -1,6 +1,6 @@
 #include "figure/figure_tables.hpp"
 
-#include "app/number_text.hpp"
+#include "figure/number_text.hpp"
 #include "figure/numeric.hpp"
 #include "figure/run_time_error.hpp"
 

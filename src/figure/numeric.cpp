@@ -41,8 +41,6 @@ struct SpinTrig {
     float sine;
 };
 
-constexpr float oldPi = std::bit_cast<float>(0x40490FD8u);
-
 constexpr std::array<float, 10> knownCosines = {
     1.0f,          0.809017062f,  0.309017211f,  -0.309016585f, -0.809016764f,
     -1.0f,         -0.809017479f, -0.309017569f, 0.309016198f,  0.809016347f,

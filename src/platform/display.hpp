@@ -4,7 +4,9 @@
 // machine's screen and keyboard is device-free and shared.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace flyby {
@@ -46,6 +48,7 @@ struct FrameInfo {
     float figureX = 0, figureY = 0, figureColour = 0;
     float frameOriginX = 0, frameOriginY = 0;
     double idlePasses = 0;     // passes of this frame's idle loop
+    double idleMicroseconds = 0;  // the time those passes stand for
     int colourDrawn = 0;       // the colour number the lines were put in
 };
 
@@ -53,34 +56,45 @@ class Display {
 public:
     virtual ~Display() = default;
 
-    // A finished frame: show it whole (or record it), then pace to one frame
-    // time. May throw ProgramEnd (window closed, terminating signal).
+    // A finished frame: show it whole (or record it). Never sleeps: the
+    // pacing is the loop's.
     virtual void presentFrame(const GraphicsScreen& screen, const FrameInfo& frame) = 0;
-
-    // Time that passes without drawing: the idle loop's passes and the error
-    // report's pause. Sleeps (staying responsive) or, for the recorder, adds
-    // to the frame's duration. May throw ProgramEnd.
-    virtual void wait(double microseconds) = 0;
 
     // The next key stroke from the keyboard, without waiting for one to
     // begin; false when none is waiting.
     virtual bool pollKeyStroke(KeyStroke& stroke) = 0;
 
-    // Waits for a key stroke (the error report's prompt); false when the
-    // keyboard is gone and no key can come.
-    virtual bool waitKeyStroke(KeyStroke& stroke) = 0;
-
     // Console output has been written to the screen's text layer; show it,
     // and echo it where the display's standard output goes. UTF-8, '\n'
     // line breaks.
     virtual void writeConsole(const GraphicsScreen& screen, std::string_view text) = 0;
+
+    // Sleeps for at most `timeout`, handling the device's events meanwhile
+    // (a redraw after a resize, the close button). Returns early when a
+    // signal arrives, when the device ends the run, and, with `wakeOnKey`,
+    // when a key stroke may be waiting.
+    virtual void waitForEvents(std::chrono::nanoseconds timeout, bool wakeOnKey) = 0;
+
+    // Set once the device has ended the run (the window closed, the output
+    // failed): the status to exit with.
+    virtual std::optional<int> endRequested() const { return std::nullopt; }
+
+    // True when no key stroke can ever come (no keyboard, or it went away).
+    virtual bool keyboardGone() const { return false; }
+
+    // What one frame stands for on this device: one display refresh unless
+    // the settings say otherwise.
+    virtual std::chrono::nanoseconds frameTime() const { return std::chrono::nanoseconds{16'666'667}; }
 };
 
 // Standard input as a stream of bytes, for runs whose input is redirected.
 class ByteInput {
 public:
+    static constexpr int endOfInput = -1;
+    static constexpr int interrupted = -2;  // a terminating signal broke the read
+
     virtual ~ByteInput() = default;
-    // The next byte, or -1 at the end of the input.
+    // The next byte, or endOfInput, or interrupted.
     virtual int readByte() = 0;
 };
 
@@ -91,6 +105,9 @@ struct Console {
     ByteInput* redirectedInput = nullptr;  // set when standard input is not the keyboard
     bool outputRedirected = false;
     double passMicroseconds = 20.0;        // what one idle pass stands for
+    // SIGINT is Ctrl+C, a key; the recorder has no keyboard and takes it as
+    // an interruption that ends the run with this status instead.
+    std::optional<int> interruptEndsWith = std::nullopt;
 };
 
 }  // namespace flyby

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/program_end.hpp"
 
 namespace flyby {
 
@@ -60,10 +59,10 @@ bool keyStrokeCounts(const KeyStroke& stroke)
 bool keyPressed(Console& console)
 {
     if (console.redirectedInput != nullptr) {
+        // Any byte counts, and so does the end of the input (or a read that a
+        // terminating signal broke): the program ends normally either way.
         const int first = console.redirectedInput->readByte();
-        if (first < 0)
-            endProgram();
-        for (int i = continuationBytes(first); i > 0; --i)
+        for (int i = first < 0 ? 0 : continuationBytes(first); i > 0; --i)
             if (console.redirectedInput->readByte() < 0)
                 break;
         return true;

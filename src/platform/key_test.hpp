@@ -7,8 +7,8 @@ namespace flyby {
 
 // Whether a key stroke that counts was waiting; it is consumed, and so may
 // be strokes that do not count. Never waits for a stroke to begin. With
-// redirected standard input it reads one character instead, and the end of
-// that input ends the program.
+// redirected standard input it reads one character instead and always
+// answers yes: a character, like the end of that input, ends the program.
 bool keyPressed(Console& console);
 
 // Whether one stroke counts under the old keyboard's rules.

@@ -10,10 +10,10 @@ namespace flyby {
 class NullDisplay final : public Display {
 public:
     void presentFrame(const GraphicsScreen&, const FrameInfo&) override {}
-    void wait(double) override {}
     bool pollKeyStroke(KeyStroke&) override { return false; }
-    bool waitKeyStroke(KeyStroke&) override { return false; }
     void writeConsole(const GraphicsScreen&, std::string_view) override {}
+    void waitForEvents(std::chrono::nanoseconds, bool) override {}
+    bool keyboardGone() const override { return true; }
 };
 
 }  // namespace flyby

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/start_up.hpp"
+#include "platform/clock.hpp"
 
 namespace flyby {
 

@@ -1,8 +1,8 @@
 #include "platform/signals.hpp"
 
 #include <csignal>
+#include <initializer_list>
 
-#include "platform/program_end.hpp"
 
 namespace flyby::signals {
 
@@ -50,12 +50,6 @@ bool takeInterrupt()
 }
 
 int terminationSignal() { return terminatedBy; }
-
-void checkTermination()
-{
-    if (terminatedBy != 0)
-        throw ProgramEnd{128 + terminatedBy};
-}
 
 void reset()
 {

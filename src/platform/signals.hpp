@@ -1,7 +1,8 @@
 #pragma once
 // Signals as the program sees them. SIGINT is Ctrl+C: a normal end at the
-// next key test. SIGTERM, SIGHUP and SIGQUIT end the run: the display puts
-// its device back and the program exits 128 + the signal.
+// next key test. SIGTERM, SIGHUP and SIGQUIT end the run: the run's next
+// step ends with 128 + the signal, and the display puts its device back.
+// Only flags are set here; the run reads them.
 
 namespace flyby::signals {
 
@@ -17,9 +18,6 @@ bool takeInterrupt();
 
 // The terminating signal received, or 0.
 int terminationSignal();
-
-// Throws ProgramEnd{128 + signal} when a terminating signal has arrived.
-void checkTermination();
 
 // For tests: forget what has been received.
 void reset();

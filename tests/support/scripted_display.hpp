@@ -23,11 +23,12 @@ public:
 
     std::vector<FrameInfo> frames;
     std::vector<std::vector<std::uint8_t>> framePixels;  // filled when keepPixels
-    std::vector<double> waits;
     std::string console;
     std::deque<TimedStroke> strokes;
     bool keepPixels = false;
-    int waitKeyCalls = 0;
+    // Whether the keyboard is gone once the script has run out, so that a
+    // prompt ends instead of waiting for a key.
+    bool keyboardGoneWhenEmpty = true;
 
     void presentFrame(const GraphicsScreen& screen, const FrameInfo& frame) override
     {
@@ -35,7 +36,6 @@ public:
         if (keepPixels)
             framePixels.emplace_back(screen.pixels().begin(), screen.pixels().end());
     }
-    void wait(double microseconds) override { waits.push_back(microseconds); }
     bool pollKeyStroke(KeyStroke& stroke) override
     {
         if (strokes.empty() || strokes.front().afterFrame > frames.size())
@@ -44,16 +44,9 @@ public:
         strokes.pop_front();
         return true;
     }
-    bool waitKeyStroke(KeyStroke& stroke) override
-    {
-        ++waitKeyCalls;
-        if (strokes.empty())
-            return false;
-        stroke = strokes.front().stroke;
-        strokes.pop_front();
-        return true;
-    }
     void writeConsole(const GraphicsScreen&, std::string_view text) override { console += text; }
+    void waitForEvents(std::chrono::nanoseconds, bool) override {}
+    bool keyboardGone() const override { return keyboardGoneWhenEmpty && strokes.empty(); }
 };
 
 // A byte stream from a string, for redirected standard input.

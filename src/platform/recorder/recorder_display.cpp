@@ -8,12 +8,7 @@
 #include <ctime>
 #include <memory>
 
-#include "app/program.hpp"
 #include "platform/graphics_screen.hpp"
-#include "platform/host.hpp"
-#include "platform/program_end.hpp"
-#include "platform/recorder/recording.hpp"
-#include "platform/signals.hpp"
 
 namespace flyby::recorder {
 
@@ -87,47 +82,35 @@ void ProgressBar::clear()
 
 // ---- display ----------------------------------------------------------------
 
-void RecorderDisplay::checkSignals()
-{
-    if (signals::takeInterrupt())
-        throw ProgramEnd{exitInterrupted};
-    signals::checkTermination();
-}
-
 void RecorderDisplay::presentFrame(const GraphicsScreen& screen, const FrameInfo& frame)
 {
-    checkSignals();
+    if (failure_)
+        return;
     try {
-        writer_.addFrame(screen, frameMilliseconds_ + waitedMicroseconds_ / 1000.0);
+        writer_.addFrame(screen, frameMilliseconds_ + frame.idleMicroseconds / 1000.0);
         if (trace_ != nullptr)
             trace_->write(frame);
     } catch (RecordingFailure& failure) {
         failure_ = std::move(failure);
-        throw ProgramEnd{failure_->status};
+        return;
     }
-    waitedMicroseconds_ = 0;
     ++presented_;
     progress_.update(presented_);
 }
 
-void RecorderDisplay::wait(double microseconds)
+std::optional<int> RecorderDisplay::endRequested() const
 {
-    waitedMicroseconds_ += microseconds;
-    checkSignals();
+    if (failure_)
+        return failure_->status;
+    return std::nullopt;
 }
 
 bool RecorderDisplay::pollKeyStroke(KeyStroke& stroke)
 {
-    checkSignals();
     if (presented_ < frames_)
         return false;
     stroke = KeyStroke::byte(' ');
     return true;
-}
-
-bool RecorderDisplay::waitKeyStroke(KeyStroke&)
-{
-    return false;  // there is no keyboard to wait for
 }
 
 void RecorderDisplay::writeConsole(const GraphicsScreen&, std::string_view text)
@@ -139,74 +122,6 @@ void RecorderDisplay::writeConsole(const GraphicsScreen&, std::string_view text)
             break;
         text.remove_prefix(static_cast<std::size_t>(written));
     }
-}
-
-// ---- the run ----------------------------------------------------------------
-
-namespace {
-
-const char* signalName(int number)
-{
-    switch (number) {
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-    case SIGQUIT: return "SIGQUIT";
-    default: return "a signal";
-    }
-}
-
-}  // namespace
-
-RecordOutcome record(const RecordOptions& options)
-{
-    std::unique_ptr<TraceWriter> trace;
-    std::unique_ptr<FrameWriter> writer;
-    auto discardAll = [&] {
-        if (writer)
-            writer->discard();
-        if (trace)
-            trace->discard();
-    };
-    try {
-        if (!options.trace.empty())
-            trace = std::make_unique<TraceWriter>(options.trace);
-        writer = openFrameWriter(options.format, {options.out, options.sixteenColourMode, options.scale, options.fps,
-                                                  options.frames});
-    } catch (const RecordingFailure& failure) {
-        discardAll();
-        return {failure.status, failure.message, failure.error};
-    }
-
-    ProgressBar progress(options.progress, options.frames);
-    RecorderDisplay display(*writer, trace.get(), options.frames, 1000.0 / options.fps, progress);
-    auto screen = std::make_unique<GraphicsScreen>(options.sixteenColourMode);
-    Console console{display, nullptr, true, options.passMicroseconds};
-    FixedClock clock(options.clock);
-    const int status = runProgram(options.commandLine, console, *screen, clock);
-    progress.clear();
-
-    if (status != 0) {
-        discardAll();
-        if (display.failure())
-            return {status, display.failure()->message, display.failure()->error};
-        if (status == exitInterrupted)
-            return {status, "interrupted; nothing was written"};
-        if (status > 128)
-            return {status, std::string("stopped by ") + signalName(status - 128) + "; nothing was written"};
-        return {status, {}};  // a run-time error, reported already
-    }
-    try {
-        writer->finish();
-        if (trace)
-            trace->finish();
-        writer->commit();
-        if (trace)
-            trace->commit();
-    } catch (const RecordingFailure& failure) {
-        discardAll();
-        return {failure.status, failure.message, failure.error};
-    }
-    return {};
 }
 
 }  // namespace flyby::recorder

@@ -1,8 +1,8 @@
 #pragma once
 // The headless display: every presented frame goes to a frame writer (and a
-// trace line to the trace), waits lengthen the frame instead of sleeping,
-// and after the requested number of frames the keyboard delivers one key,
-// so the program ends the way it always does.
+// trace line to the trace), lasting one frame time plus its idle wait, and
+// after the requested number of frames the keyboard delivers one key, so
+// the program ends the way it always does.
 
 #include <cstdint>
 #include <optional>
@@ -56,24 +56,23 @@ public:
     }
 
     void presentFrame(const GraphicsScreen& screen, const FrameInfo& frame) override;
-    void wait(double microseconds) override;
     bool pollKeyStroke(KeyStroke& stroke) override;
-    bool waitKeyStroke(KeyStroke& stroke) override;
     void writeConsole(const GraphicsScreen& screen, std::string_view text) override;
+    // No time passes here: a wait only lengthens the frame being made.
+    void waitForEvents(std::chrono::nanoseconds, bool) override {}
+    std::optional<int> endRequested() const override;
+    bool keyboardGone() const override { return true; }
 
     std::uint64_t framesPresented() const { return presented_; }
     // Why the recording stopped, when its output failed.
     const std::optional<RecordingFailure>& failure() const { return failure_; }
 
 private:
-    void checkSignals();
-
     FrameWriter& writer_;
     TraceWriter* trace_;
     std::uint64_t frames_;
     double frameMilliseconds_;
     ProgressBar& progress_;
-    double waitedMicroseconds_ = 0;  // the waits of the frame being made
     std::uint64_t presented_ = 0;
     std::optional<RecordingFailure> failure_;
 };

@@ -6,11 +6,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -44,9 +47,7 @@ volatile std::sig_atomic_t resumed = 0;
 // Escape sequences must come whole: how long the rest of one may take.
 constexpr int escapeTimeoutMs = 40;
 // Sleeps wake this often to look at signals.
-constexpr double longestSleepUs = 100'000;
-// A display that fell this far behind its timeline starts a new one.
-constexpr double catchUpLimitUs = 250'000;
+constexpr std::chrono::milliseconds longestSleep{100};
 
 void writeAll(int fd, const char* data, std::size_t size)
 {
@@ -131,13 +132,6 @@ extern "C" void onStop(int)
     errno = savedErrno;
 }
 
-double monotonicMicroseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
-}
-
 void terminalSize(int& columns, int& rows)
 {
     winsize size{};
@@ -152,13 +146,12 @@ void terminalSize(int& columns, int& rows)
 
 class TerminalDisplay final : public Display {
 public:
-    TerminalDisplay(int inputFd, const std::array<std::string, 16>& colours, double frameUs)
-        : painter_(colours), inputFd_(inputFd), frameUs_(frameUs)
+    TerminalDisplay(int inputFd, const std::array<std::string, 16>& colours, std::chrono::nanoseconds frameTime)
+        : painter_(colours), inputFd_(inputFd), frameTime_(frameTime)
     {
         int columns = 0, rows = 0;
         terminalSize(columns, rows);
         painter_.resize(columns, rows);
-        deadline_ = monotonicMicroseconds();
     }
 
     ~TerminalDisplay() override
@@ -176,25 +169,12 @@ public:
 
     void presentFrame(const GraphicsScreen& screen, const FrameInfo&) override
     {
-        signals::checkTermination();
         lastScreen_ = &screen;
         draw();
-        advanceTimeline(frameUs_);
-    }
-
-    void wait(double microseconds) override
-    {
-        signals::checkTermination();
-        if (microseconds > 0)
-            advanceTimeline(microseconds);
     }
 
     bool pollKeyStroke(KeyStroke& stroke) override
     {
-        if (signals::takeInterrupt()) {
-            stroke = KeyStroke::byte(3);
-            return true;
-        }
         if (inputFd_ < 0 || active == 0)
             return false;  // no keyboard, or it is the shell's while stopped
         for (;;) {
@@ -206,21 +186,29 @@ public:
         }
     }
 
-    bool waitKeyStroke(KeyStroke& stroke) override
+    void waitForEvents(std::chrono::nanoseconds timeout, bool wakeOnKey) override
     {
-        for (;;) {
-            signals::checkTermination();
-            if (pollKeyStroke(stroke))
-                return true;
-            if (inputFd_ < 0 || inputGone_)
-                return false;
-            retakeIfContinued();
-            // While stopped and continued in the background the keyboard
-            // is the shell's: only sleep.
+        if (resized != 0 || resumed != 0)
+            draw();
+        retakeIfContinued();
+        const auto slice = std::min<std::chrono::nanoseconds>(timeout, longestSleep);
+        if (wakeOnKey && inputFd_ >= 0 && !inputGone_ && active != 0) {
+            // While stopped and continued in the background the keyboard is
+            // the shell's: then only sleep.
             pollfd in{inputFd_, POLLIN, 0};
-            ::poll(&in, active != 0 ? 1 : 0, static_cast<int>(longestSleepUs / 1000));
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(slice).count();
+            ::poll(&in, 1, static_cast<int>(ms));
+        } else {
+            const auto seconds = std::chrono::floor<std::chrono::seconds>(slice);
+            timespec pause{static_cast<time_t>(seconds.count()), static_cast<long>((slice - seconds).count())};
+            ::ppoll(nullptr, 0, &pause, nullptr);  // a signal ends it early
         }
+        if (resized != 0 || resumed != 0)
+            draw();
     }
+
+    bool keyboardGone() const override { return inputFd_ < 0 || inputGone_; }
+    std::chrono::nanoseconds frameTime() const override { return frameTime_; }
 
     void writeConsole(const GraphicsScreen&, std::string_view text) override
     {
@@ -274,32 +262,6 @@ private:
         return true;
     }
 
-    // Time passes on one timeline, so the frames keep their pace however
-    // long the drawing took; a timeline left far behind starts afresh.
-    void advanceTimeline(double microseconds)
-    {
-        const double now = monotonicMicroseconds();
-        if (deadline_ < now - catchUpLimitUs)
-            deadline_ = now;
-        deadline_ += microseconds;
-        sleepUntil(deadline_);
-    }
-
-    void sleepUntil(double deadline)
-    {
-        for (;;) {
-            signals::checkTermination();
-            if (resized != 0 || resumed != 0)
-                draw();
-            const double left = deadline - monotonicMicroseconds();
-            if (!(left > 0))
-                return;
-            const double slice = std::fmin(left, longestSleepUs);
-            timespec pause{0, static_cast<long>(slice * 1000)};
-            ::ppoll(nullptr, 0, &pause, nullptr);
-        }
-    }
-
     // One byte of the keyboard into the decoder, waiting up to the timeout
     // for it; bytes after the stroke stay with the terminal.
     bool readByte(int timeoutMs)
@@ -330,8 +292,7 @@ private:
     int inputFd_;
     bool inputGone_ = false;
     bool fullRedraw_ = true;
-    double frameUs_;
-    double deadline_ = 0;
+    std::chrono::nanoseconds frameTime_;
 };
 
 void installHandler(int number, void (*handler)(int))
@@ -366,7 +327,8 @@ OpenedDisplay openTerminalDisplay(const Settings& settings)
     const terminal::ColourDepth depth = terminal::colourDepthFor(probe.colours, std::getenv("COLORTERM"));
     const double frameUs = settings.frameMs > 0 ? settings.frameMs * 1000.0 : 1e6 / 60.0;
     auto display = std::make_unique<TerminalDisplay>(inputIsTerminal ? STDIN_FILENO : -1,
-                                                     terminal::paletteSequences(depth), frameUs);
+                                                     terminal::paletteSequences(depth),
+                                                     std::chrono::nanoseconds{static_cast<std::int64_t>(frameUs * 1e3)});
 
     // The handlers first, so no moment leaves the terminal taken and unguarded.
     signals::install(restoreTerminal);

@@ -16,10 +16,9 @@
 
 #include "platform/displays.hpp"
 #include "platform/graphics_screen.hpp"
-#include "platform/host.hpp"
 #include "platform/pc98_keys.hpp"
-#include "platform/program_end.hpp"
 #include "platform/signals.hpp"
+#include "platform/system_calls.hpp"
 #include "platform/window/unifont.hpp"
 #include "platform/window/window_keys.hpp"
 #include "platform/window/window_layout.hpp"
@@ -29,7 +28,6 @@ namespace flyby {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Nanoseconds = std::chrono::nanoseconds;
 
 constexpr const char* fontPaths[] = {"/usr/share/unifont/unifont_jp.hex", "/usr/share/unifont/unifont.hex"};
@@ -37,16 +35,6 @@ constexpr int textColour = 7;  // white
 // A signal arrives while SDL sleeps in poll(), which SDL restarts; slices
 // this long keep the reaction to it prompt.
 constexpr int longestSleepMs = 50;
-
-// A span of time given in microseconds as a duration, held below what a
-// steady-clock time point can take: a century stands for "forever".
-Nanoseconds durationOf(double microseconds)
-{
-    constexpr double century = 100.0 * 365.25 * 24 * 3600 * 1e6;
-    if (!(microseconds > 0))
-        return Nanoseconds{0};
-    return Nanoseconds{static_cast<std::int64_t>(std::min(microseconds, century) * 1000.0)};
-}
 
 // Whether an OpenGL renderer's driver is one of Mesa's software rasterisers.
 bool rendersOnTheCpu(SDL_Renderer* renderer)
@@ -78,15 +66,15 @@ public:
     WindowDisplay& operator=(const WindowDisplay&) = delete;
 
     void presentFrame(const GraphicsScreen& screen, const FrameInfo& frame) override;
-    void wait(double microseconds) override;
     bool pollKeyStroke(KeyStroke& stroke) override;
-    bool waitKeyStroke(KeyStroke& stroke) override;
     void writeConsole(const GraphicsScreen& screen, std::string_view text) override;
+    void waitForEvents(Nanoseconds timeout, bool wakeOnKey) override;
+    std::optional<int> endRequested() const override { return endStatus_; }
+    Nanoseconds frameTime() const override { return frameTime_; }
 
 private:
     void updatePicture(const GraphicsScreen& screen);
     void show();
-    void sleepUntil(Clock::time_point deadline);
     void pumpEvents();
     void handle(const SDL_Event& event);
     void push(const KeyStroke& stroke);
@@ -105,7 +93,7 @@ private:
 
     double frameMs_;  // from the settings; 0 follows the display's refresh
     Nanoseconds frameTime_{};
-    Clock::time_point frameStart_;
+    std::optional<int> endStatus_;  // set when the window is closed
 
     std::array<KeyStroke, 64> strokes_{};
     std::size_t firstStroke_ = 0;
@@ -121,7 +109,7 @@ WindowDisplay::WindowDisplay(const Settings& settings)
     : picture_(static_cast<std::size_t>(screenWidth * screenHeight), palette_[0]), frameMs_(settings.frameMs)
 {
     // Signals are the program's (Ctrl+C is a key, SIGTERM ends the run
-    // through the frame loop); SDL must not take them over. Ours are in
+    // at its next step); SDL must not take them over. Ours are in
     // place before the window shows, so none sent at sight of it is lost.
     signals::install();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -188,7 +176,6 @@ WindowDisplay::WindowDisplay(const Settings& settings)
     SDL_StartTextInput();
     readFrameTime();
     show();
-    frameStart_ = Clock::now();
 }
 
 WindowDisplay::~WindowDisplay()
@@ -209,7 +196,7 @@ void WindowDisplay::readFrameTime()
         ms = SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0 ? 1000.0 / mode.refresh_rate
                                                                                   : 1000.0 / 60.0;
     }
-    frameTime_ = durationOf(ms * 1000.0);
+    frameTime_ = Nanoseconds{static_cast<std::int64_t>(ms * 1e6)};
 }
 
 const window::Unifont* WindowDisplay::font()
@@ -279,19 +266,6 @@ void WindowDisplay::presentFrame(const GraphicsScreen& screen, const FrameInfo&)
     pumpEvents();
     updatePicture(screen);
     show();
-    // The frame lasts one frame time from its start; after a stall the
-    // pace starts afresh instead of rushing to catch up.
-    const Clock::time_point end = frameStart_ + frameTime_;
-    sleepUntil(end);
-    const Clock::time_point now = Clock::now();
-    frameStart_ = now - end > frameTime_ ? now : end;
-}
-
-void WindowDisplay::wait(double microseconds)
-{
-    const Clock::time_point start = Clock::now();
-    sleepUntil(start + durationOf(microseconds));
-    frameStart_ += Clock::now() - start;  // idling lengthens the frame
 }
 
 bool WindowDisplay::pollKeyStroke(KeyStroke& stroke)
@@ -305,16 +279,6 @@ bool WindowDisplay::pollKeyStroke(KeyStroke& stroke)
     return true;
 }
 
-bool WindowDisplay::waitKeyStroke(KeyStroke& stroke)
-{
-    while (!pollKeyStroke(stroke)) {
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, longestSleepMs) != 0)
-            handle(event);
-    }
-    return true;
-}
-
 void WindowDisplay::writeConsole(const GraphicsScreen& screen, std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -323,22 +287,22 @@ void WindowDisplay::writeConsole(const GraphicsScreen& screen, std::string_view 
     show();
 }
 
-void WindowDisplay::sleepUntil(Clock::time_point deadline)
+void WindowDisplay::waitForEvents(Nanoseconds timeout, bool)
 {
-    for (;;) {
-        pumpEvents();
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline)
-            return;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
-        if (left == 0) {
-            std::this_thread::sleep_until(deadline);  // less than a millisecond, below SDL's resolution
-            continue;
-        }
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(left, longestSleepMs))) != 0)
-            handle(event);
+    // Any event ends the wait early, a key press among them.
+    pumpEvents();
+    if (endStatus_ || timeout <= Nanoseconds{0})
+        return;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
+    if (ms == 0) {
+        std::this_thread::sleep_for(timeout);  // less than a millisecond, below SDL's resolution
+        return;
     }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(ms, longestSleepMs))) != 0)
+        handle(event);
+    if (needsShow_)
+        show();
 }
 
 void WindowDisplay::pumpEvents()
@@ -346,9 +310,6 @@ void WindowDisplay::pumpEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
         handle(event);
-    while (signals::takeInterrupt())
-        push(KeyStroke::byte(pc98::ctrlC));
-    signals::checkTermination();
     if (needsShow_)
         show();
 }
@@ -356,10 +317,10 @@ void WindowDisplay::pumpEvents()
 void WindowDisplay::handle(const SDL_Event& event)
 {
     switch (event.type) {
-    case SDL_QUIT: throw ProgramEnd{0};
+    case SDL_QUIT: endStatus_ = 0; break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: throw ProgramEnd{0};
+        case SDL_WINDOWEVENT_CLOSE: endStatus_ = 0; break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_SHOWN:

@@ -1,12 +1,11 @@
-#include "platform/program_end.hpp"
+#include "platform/error_report.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "app/program.hpp"
 #include "platform/graphics_screen.hpp"
-#include "platform/host.hpp"
+#include "support/headless_run.hpp"
 #include "support/scripted_display.hpp"
 
 namespace flyby {
@@ -42,30 +41,59 @@ TEST(ErrorReport, AddressIsTheRaisingSiteInsideTheExecutable)
     }
 }
 
+// A headless run on a scripted display.
 struct ProgramRun {
     ScriptedDisplay display;
-    std::unique_ptr<GraphicsScreen> screen = std::make_unique<GraphicsScreen>();
-    FixedClock clock{{12, 34, 56, 0}};
+    std::unique_ptr<testing::HeadlessRun> headless;
+    Console* console = nullptr;
+
+    // Starts the program; the console settings apply from the first frame.
+    void start(std::string_view commandLine, ByteInput* input = nullptr, bool outputRedirected = false)
+    {
+        headless = std::make_unique<testing::HeadlessRun>(commandLine, &display);
+        console = &headless->console();
+        console->redirectedInput = input;
+        console->outputRedirected = outputRedirected;
+    }
+    int toEnd() { return headless->toEnd(); }
+    GraphicsScreen& screen() { return headless->screen(); }
 };
 
 TEST(Program, OverflowInTheFirstFrameIsReportedWithAPrompt)
 {
     ProgramRun run;
     run.display.strokes = {{0, KeyStroke::byte('a')}, {0, KeyStroke::byte('b')}};  // waiting before the prompt
-    Console console{run.display};
-    EXPECT_EQ(runProgram("1E39", console, *run.screen, run.clock), 6);
+    run.display.keyboardGoneWhenEmpty = false;
+    run.start("1E39");
+    Step step = run.headless->step();  // start-up
+    EXPECT_FALSE(step.ended);
+    // The first frame overflows: the report and the prompt, then the pause
+    // before the discard.
+    step = run.headless->step();
+    EXPECT_EQ(step.waitMicroseconds, ErrorReport::promptPauseMicroseconds);
+    EXPECT_FALSE(step.untilKey);
+    // The keys typed before are discarded; the prompt then waits, step by
+    // step, without blocking.
+    for (int poll = 0; poll < 3; ++poll) {
+        step = run.headless->step();
+        ASSERT_FALSE(step.ended);
+        EXPECT_TRUE(step.untilKey);
+    }
+    EXPECT_TRUE(run.display.strokes.empty());
+    run.display.strokes = {{0, KeyStroke::byte('c')}};
+    step = run.headless->step();
+    EXPECT_TRUE(step.ended);
+    EXPECT_EQ(step.status, 6);
+    EXPECT_TRUE(run.display.strokes.empty());  // the answer was read
 
     EXPECT_TRUE(run.display.frames.empty());
-    EXPECT_EQ(run.display.waitKeyCalls, 1);
-    EXPECT_TRUE(run.display.strokes.empty());  // keys typed before were discarded
-    EXPECT_EQ(run.display.waits.size(), 1u);   // the pause before the discard
     const std::string console6 = run.display.console;
     EXPECT_EQ(console6.find("\n計算結果がオーバーフローしました(ERR=6)\nmodule=FLYBY    at address "), 0u);
     EXPECT_NE(console6.find("\n\n何かキーを押してください\n"), std::string::npos);
 
     // The text layer: an empty top row, the message, the module line, an
     // empty line and the prompt.
-    const TextLayer& t = run.screen->text();
+    const TextLayer& t = run.screen().text();
     EXPECT_TRUE(t.rowBlank(0));
     EXPECT_EQ(t.cell(1, 0), U'計');
     EXPECT_EQ(t.cell(2, 0), U'm');
@@ -73,14 +101,23 @@ TEST(Program, OverflowInTheFirstFrameIsReportedWithAPrompt)
     EXPECT_EQ(t.cell(4, 0), U'何');
 }
 
+TEST(Program, APromptWithoutAKeyboardEnds)
+{
+    ProgramRun run;
+    run.start("1E39");
+    EXPECT_EQ(run.toEnd(), 6);
+    EXPECT_NE(run.display.console.find("何かキー"), std::string::npos);
+}
+
 TEST(Program, RedirectionLeavesThePromptOut)
 {
     for (bool inputRedirected : {true, false}) {
         ProgramRun run;
+        run.display.keyboardGoneWhenEmpty = false;  // a prompt would wait for ever
         StringInput input("x");
-        Console console{run.display, inputRedirected ? &input : nullptr, !inputRedirected};
-        EXPECT_EQ(runProgram("1E39", console, *run.screen, run.clock), 6);
-        EXPECT_EQ(run.display.waitKeyCalls, 0);
+        run.start("1E39", inputRedirected ? &input : nullptr, !inputRedirected);
+        EXPECT_EQ(run.toEnd(), 6);
+        EXPECT_TRUE(run.headless->waits.empty());
         EXPECT_EQ(run.display.console.find("何かキー"), std::string::npos);
     }
 }
@@ -93,8 +130,8 @@ TEST(Program, CommandLineErrorsAreReportedBeforeAnyFrame)
     } cases[] = {{"1E309", 6}, {"40000%", 13}, {"&J", 2}};
     for (const auto& c : cases) {
         ProgramRun run;
-        Console console{run.display, nullptr, true};
-        EXPECT_EQ(runProgram(c.text, console, *run.screen, run.clock), c.status) << c.text;
+        run.start(c.text, nullptr, true);
+        EXPECT_EQ(run.toEnd(), c.status) << c.text;
         EXPECT_TRUE(run.display.frames.empty());
     }
 }
@@ -104,8 +141,8 @@ TEST(Program, RedirectedInputShowsOneFrame)
     for (const char* bytes : {"", "any content"}) {
         ProgramRun run;
         StringInput input(bytes);
-        Console console{run.display, &input};
-        EXPECT_EQ(runProgram("", console, *run.screen, run.clock), 0);
+        run.start("", &input);
+        EXPECT_EQ(run.toEnd(), 0);
         EXPECT_EQ(run.display.frames.size(), 1u);
         EXPECT_EQ(input.consumed(), bytes[0] == '\0' ? 0u : 1u);
     }
@@ -115,10 +152,20 @@ TEST(Program, AKeyWaitingAtTheStartEndsAfterTheFirstFrame)
 {
     ProgramRun run;
     run.display.strokes = {{0, KeyStroke::byte(3)}};
-    Console console{run.display};
-    EXPECT_EQ(runProgram("", console, *run.screen, run.clock), 0);
+    run.start("");
+    EXPECT_EQ(run.toEnd(), 0);
     EXPECT_EQ(run.display.frames.size(), 1u);
     EXPECT_TRUE(run.display.console.empty());
+}
+
+TEST(Program, SteppingAfterTheEndKeepsTheStatus)
+{
+    ProgramRun run;
+    run.start("1E309", nullptr, true);
+    EXPECT_EQ(run.toEnd(), 6);
+    const Step again = run.headless->step();
+    EXPECT_TRUE(again.ended);
+    EXPECT_EQ(again.status, 6);
 }
 
 }  // namespace

@@ -8,10 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "app/program.hpp"
+#include "app/run.hpp"
+#include "app/start_up.hpp"
+#include "platform/clock.hpp"
 #include "platform/displays.hpp"
+#include "platform/fd_byte_input.hpp"
 #include "platform/graphics_screen.hpp"
-#include "platform/host.hpp"
+#include "platform/pacer.hpp"
 #include "platform/settings.hpp"
 
 namespace {
@@ -88,7 +91,8 @@ int main(int argc, char** argv)
         fixedClock = std::make_unique<flyby::FixedClock>(*settings.clock);
     flyby::Clock& clock = fixedClock ? static_cast<flyby::Clock&>(*fixedClock) : systemClock;
 
-    const int status = flyby::runProgram(flyby::commandLineFromArguments(argc, argv), console, *screen, clock);
+    flyby::Run run(flyby::commandLineText(argc, argv), console, *screen, clock);
+    const int status = flyby::runPaced(*opened.display, [&run] { return run.step(); });
     opened.display.reset();  // puts the device back before the process ends
     return status;
 }

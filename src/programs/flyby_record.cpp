@@ -13,9 +13,9 @@
 
 #include "app/start_up.hpp"
 #include "platform/recorder/output_file.hpp"
-#include "platform/recorder/recording.hpp"
 #include "platform/settings.hpp"
 #include "platform/signals.hpp"
+#include "programs/recording.hpp"
 
 namespace {
 

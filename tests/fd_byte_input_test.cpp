@@ -1,4 +1,4 @@
-#include "platform/host.hpp"
+#include "platform/fd_byte_input.hpp"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -8,7 +8,6 @@
 #include <csignal>
 #include <thread>
 
-#include "platform/program_end.hpp"
 #include "platform/signals.hpp"
 
 namespace flyby {
@@ -65,12 +64,8 @@ TEST(FdByteInput, TerminationOnAStalledInputEndsTheRun)
     Pipe p;
     FdByteInput input(p.fds[0]);
     std::thread sender = signalLater(SIGTERM);
-    try {
-        input.readByte();
-        ADD_FAILURE() << "the read went on";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, 128 + SIGTERM);
-    }
+    EXPECT_EQ(input.readByte(), ByteInput::interrupted);
+    EXPECT_EQ(signals::terminationSignal(), SIGTERM);
     sender.join();
     signals::reset();
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/start_up.hpp"
+#include "platform/clock.hpp"
 #include "platform/recorder/frame_writers.hpp"
 
 namespace flyby::recorder {

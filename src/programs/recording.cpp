@@ -1,0 +1,81 @@
+#include "programs/recording.hpp"
+
+#include <csignal>
+#include <memory>
+
+#include "app/run.hpp"
+#include "platform/graphics_screen.hpp"
+#include "platform/recorder/output_file.hpp"
+#include "platform/recorder/recorder_display.hpp"
+
+namespace flyby::recorder {
+
+namespace {
+
+const char* signalName(int number)
+{
+    switch (number) {
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    case SIGQUIT: return "SIGQUIT";
+    default: return "a signal";
+    }
+}
+
+}  // namespace
+
+RecordOutcome record(const RecordOptions& options)
+{
+    std::unique_ptr<TraceWriter> trace;
+    std::unique_ptr<FrameWriter> writer;
+    auto discardAll = [&] {
+        if (writer)
+            writer->discard();
+        if (trace)
+            trace->discard();
+    };
+    try {
+        if (!options.trace.empty())
+            trace = std::make_unique<TraceWriter>(options.trace);
+        writer = openFrameWriter(options.format, {options.out, options.sixteenColourMode, options.scale, options.fps,
+                                                  options.frames});
+    } catch (const RecordingFailure& failure) {
+        discardAll();
+        return {failure.status, failure.message, failure.error};
+    }
+
+    ProgressBar progress(options.progress, options.frames);
+    RecorderDisplay display(*writer, trace.get(), options.frames, 1000.0 / options.fps, progress);
+    auto screen = std::make_unique<GraphicsScreen>(options.sixteenColourMode);
+    Console console{display, nullptr, true, options.passMicroseconds, exitInterrupted};
+    FixedClock clock(options.clock);
+    // No time passes headless: the waits only lengthen the frames.
+    Run run(options.commandLine, console, *screen, clock);
+    const int status = runToTheEnd(run);
+    progress.clear();
+
+    if (status != 0) {
+        discardAll();
+        if (display.failure())
+            return {status, display.failure()->message, display.failure()->error};
+        if (status == exitInterrupted)
+            return {status, "interrupted; nothing was written"};
+        if (status > 128)
+            return {status, std::string("stopped by ") + signalName(status - 128) + "; nothing was written"};
+        return {status, {}};  // a run-time error, reported already
+    }
+    try {
+        writer->finish();
+        if (trace)
+            trace->finish();
+        writer->commit();
+        if (trace)
+            trace->commit();
+    } catch (const RecordingFailure& failure) {
+        discardAll();
+        return {failure.status, failure.message, failure.error};
+    }
+    return {};
+}
+
+}  // namespace flyby::recorder

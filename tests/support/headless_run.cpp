@@ -1,0 +1,41 @@
+#include "support/headless_run.hpp"
+
+namespace flyby::testing {
+
+HeadlessRun::HeadlessRun(std::string_view commandLine, Display* display, bool sixteenColourMode,
+                         ClockReading reading)
+    : screen_(std::make_unique<GraphicsScreen>(sixteenColourMode)), clock_(reading),
+      console_{display != nullptr ? *display : nullDisplay_}, run_(commandLine, console_, *screen_, clock_)
+{
+}
+
+Step HeadlessRun::step()
+{
+    const Step next = run_.step();
+    if (next.ended)
+        status_ = next.status;
+    else if (next.waitMicroseconds > 0)
+        waits.push_back(next.waitMicroseconds);
+    return next;
+}
+
+bool HeadlessRun::frames(std::uint64_t count)
+{
+    for (std::uint64_t shown = 0; shown < count;) {
+        const Step next = step();
+        if (next.ended)
+            return false;
+        if (next.frameShown)
+            ++shown;
+    }
+    return true;
+}
+
+int HeadlessRun::toEnd()
+{
+    while (!step().ended) {
+    }
+    return status_;
+}
+
+}  // namespace flyby::testing
