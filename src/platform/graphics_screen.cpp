@@ -28,6 +28,15 @@ void PixelBox::include(const PixelBox& other)
     include(other.right, other.bottom);
 }
 
+PixelBox clippedToScreen(const PixelBox& box)
+{
+    if (box.empty())
+        return {};
+    PixelBox cut{std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, screenWidth - 1),
+                 std::min(box.bottom, screenHeight - 1)};
+    return cut.empty() ? PixelBox{} : cut;
+}
+
 // ---- text layer ----
 
 bool isWideCharacter(char32_t c)

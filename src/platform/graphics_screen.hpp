@@ -28,13 +28,34 @@ inline constexpr std::array<PaletteColour, 16> defaultPalette = {{
     {10, 0, 0},   {10, 0, 10}, {10, 10, 0}, {10, 10, 10},
 }};
 
+// A palette colour in 8-bit components.
+struct Rgb8 {
+    std::uint8_t red, green, blue;
+    friend bool operator==(const Rgb8&, const Rgb8&) = default;
+};
+
+// The palette as every display shows it: the one conversion to 8 bits.
+inline constexpr std::array<Rgb8, 16> rgbPalette = [] {
+    std::array<Rgb8, 16> rgb{};
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = {intensityTo8Bit(defaultPalette[i].red), intensityTo8Bit(defaultPalette[i].green),
+                  intensityTo8Bit(defaultPalette[i].blue)};
+    return rgb;
+}();
+
 // A pixel rectangle, corners inclusive; empty when right < left.
 struct PixelBox {
     int left = 0, top = 0, right = -1, bottom = -1;
     bool empty() const { return right < left || bottom < top; }
     void include(int x, int y);
     void include(const PixelBox& other);
+    friend bool operator==(const PixelBox&, const PixelBox&) = default;
 };
+
+inline constexpr PixelBox wholeScreen{0, 0, screenWidth - 1, screenHeight - 1};
+
+// The part of a box that lies on the screen; empty when none does.
+PixelBox clippedToScreen(const PixelBox& box);
 
 // The text layer: 80 columns over 25 rows (20 on a 20-line console), the
 // bottom row being the function-key row. A full-width character takes two

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <initializer_list>
 
+#include "platform/system_calls.hpp"
 
 namespace flyby::signals {
 
@@ -31,14 +32,8 @@ extern "C" void onSignal(int number)
 void install(void (*restoreNow)())
 {
     restoreHook = restoreNow;
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
     for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        sigaddset(&action.sa_mask, number);
-    action.sa_flags = 0;  // interrupt sleeps, so a signal is seen at once
-    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        sigaction(number, &action, nullptr);
+        installSignalHandler(number, onSignal, {SIGINT, SIGTERM, SIGHUP, SIGQUIT});
 }
 
 bool takeInterrupt()

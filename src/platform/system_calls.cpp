@@ -1,6 +1,13 @@
 #include "platform/system_calls.hpp"
 
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform/signals.hpp"
 
 namespace flyby {
 
@@ -10,6 +17,41 @@ bool isFileOrPipe(int fd)
     if (fstat(fd, &info) != 0)
         return false;
     return S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode);
+}
+
+int writeAll(int fd, const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written > 0) {
+            bytes += written;
+            size -= static_cast<std::size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR && signals::terminationSignal() == 0)
+            continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd out{fd, POLLOUT, 0};
+            ::poll(&out, 1, 100);
+            continue;
+        }
+        return written < 0 ? errno : EIO;
+    }
+    return 0;
+}
+
+SignalHandler installSignalHandler(int number, SignalHandler handler, std::initializer_list<int> blocked)
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (const int other : blocked)
+        sigaddset(&action.sa_mask, other);
+    action.sa_flags = 0;
+    struct sigaction previous {};
+    sigaction(number, &action, &previous);
+    return previous.sa_handler;
 }
 
 }  // namespace flyby

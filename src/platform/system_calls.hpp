@@ -1,9 +1,27 @@
 #pragma once
-// Small wrappers over POSIX calls that several displays need.
+// The POSIX calls that several displays need, each written once: EINTR and
+// a full non-blocking descriptor are handled here and nowhere else.
+
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
 
 namespace flyby {
 
 // Whether a descriptor is a regular file or a pipe: data given on purpose.
 bool isFileOrPipe(int fd);
+
+// Writes all of data. A signal that breaks the write is retried, unless it
+// is a terminating one (which ends a write blocked on a full pipe); a full
+// non-blocking descriptor is waited on. Gives 0, or the errno of the
+// failure (EIO for a descriptor that takes nothing).
+int writeAll(int fd, const void* data, std::size_t size);
+inline int writeAll(int fd, std::string_view text) { return writeAll(fd, text.data(), text.size()); }
+
+// Installs a plain handler (no SA_RESTART: a signal ends a sleep or a read,
+// so it is seen at once) with the given signals blocked while it runs.
+// Gives the handler that was in place (SIG_IGN, SIG_DFL or a function).
+using SignalHandler = void (*)(int);
+SignalHandler installSignalHandler(int number, SignalHandler handler, std::initializer_list<int> blocked = {});
 
 }  // namespace flyby
