@@ -1,5 +1,6 @@
 #include "platform/settings.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -51,78 +52,117 @@ std::optional<ClockReading> parseClockText(std::string_view t)
     return r;
 }
 
+namespace {
+
+std::optional<int> wholeNumberOfOneOrMore(std::string_view v)
+{
+    int n = 0;
+    auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (!allDigits(v) || ec != std::errc() || ptr != v.data() + v.size() || n < 1)
+        return std::nullopt;
+    return n;
+}
+
+// Each reader takes a set value into the settings; false when it is not one
+// the variable takes.
+bool readDisplay(std::string_view v, Settings& s)
+{
+    if (v == "window")
+        s.display = DisplayKind::window;
+    else if (v == "terminal")
+        s.display = DisplayKind::terminal;
+    else
+        return false;
+    return true;
+}
+
+bool readColours(std::string_view v, Settings& s)
+{
+    if (v != "16" && v != "8")
+        return false;
+    s.colours = v == "16" ? 16 : 8;
+    return true;
+}
+
+bool readScale(std::string_view v, Settings& s)
+{
+    const auto n = wholeNumberOfOneOrMore(v);
+    s.scale = n.value_or(0);
+    return n.has_value();
+}
+
+bool readFullscreen(std::string_view v, Settings& s)
+{
+    s.fullscreen = v == "1";
+    return v == "1" || v == "0";
+}
+
+bool readFrameMs(std::string_view v, Settings& s)
+{
+    const auto ms = parseDecimal(v);
+    s.frameMs = ms.value_or(0);
+    return ms && *ms > 0;
+}
+
+bool readPassUs(std::string_view v, Settings& s)
+{
+    const auto us = parseDecimal(v);
+    s.passUs = us.value_or(20);
+    return us.has_value();
+}
+
+bool readClock(std::string_view v, Settings& s)
+{
+    s.clock = parseClockText(v);
+    return s.clock.has_value();
+}
+
+struct Variable {
+    const char* name;
+    const char* form;   // how the help shows the value
+    const char* help;
+    const char* takes;  // what a bad value's message says it takes
+    bool (*read)(std::string_view value, Settings& settings);
+};
+
+constexpr Variable variables[] = {
+    {"FLYBY_DISPLAY", "window|terminal", "force one display", "'window' or 'terminal'", readDisplay},
+    {"FLYBY_COLOURS", "16|8", "force the colour mode", "16 or 8", readColours},
+    {"FLYBY_SCALE", "N", "the window's starting scale (whole number, 1 or more)", "a whole number of 1 or more",
+     readScale},
+    {"FLYBY_FULLSCREEN", "1", "start fullscreen", "1 (or 0)", readFullscreen},
+    {"FLYBY_FRAME_MS", "MS", "time one frame stands for (default: one display refresh)",
+     "a number of milliseconds above 0", readFrameMs},
+    {"FLYBY_PASS_US", "US", "time one idle pass stands for (default 20)", "a number of microseconds, 0 or more",
+     readPassUs},
+    {"FLYBY_CLOCK", "HH:MM:SS[.hh]", "a fixed time of day for the random seed",
+     "a time of day HH:MM:SS or HH:MM:SS.hh", readClock},
+};
+
+}  // namespace
+
 Settings readSettings(const EnvironmentLookup& lookup)
 {
     Settings s;
-    auto value = [&lookup](const char* name) -> std::optional<std::string_view> {
-        const char* v = lookup(name);
-        if (v == nullptr || *v == '\0')
-            return std::nullopt;
-        return std::string_view(v);
-    };
-    auto fail = [](const char* name, std::string_view got, const char* takes) {
-        throw UsageError(std::string("bad ") + name + "='" + std::string(got) + "': it takes " + takes);
-    };
-
-    if (auto v = value("FLYBY_DISPLAY")) {
-        if (*v == "window")
-            s.display = DisplayKind::window;
-        else if (*v == "terminal")
-            s.display = DisplayKind::terminal;
-        else
-            fail("FLYBY_DISPLAY", *v, "'window' or 'terminal'");
-    }
-    if (auto v = value("FLYBY_COLOURS")) {
-        if (*v == "16")
-            s.colours = 16;
-        else if (*v == "8")
-            s.colours = 8;
-        else
-            fail("FLYBY_COLOURS", *v, "16 or 8");
-    }
-    if (auto v = value("FLYBY_SCALE")) {
-        int scale = 0;
-        auto [ptr, ec] = std::from_chars(v->data(), v->data() + v->size(), scale);
-        if (!allDigits(*v) || ec != std::errc() || ptr != v->data() + v->size() || scale < 1)
-            fail("FLYBY_SCALE", *v, "a whole number of 1 or more");
-        s.scale = scale;
-    }
-    if (auto v = value("FLYBY_FULLSCREEN")) {
-        if (*v == "1")
-            s.fullscreen = true;
-        else if (*v != "0")
-            fail("FLYBY_FULLSCREEN", *v, "1 (or 0)");
-    }
-    if (auto v = value("FLYBY_FRAME_MS")) {
-        auto ms = parseDecimal(*v);
-        if (!ms || *ms <= 0)
-            fail("FLYBY_FRAME_MS", *v, "a number of milliseconds above 0");
-        s.frameMs = *ms;
-    }
-    if (auto v = value("FLYBY_PASS_US")) {
-        auto us = parseDecimal(*v);
-        if (!us)
-            fail("FLYBY_PASS_US", *v, "a number of microseconds, 0 or more");
-        s.passUs = *us;
-    }
-    if (auto v = value("FLYBY_CLOCK")) {
-        s.clock = parseClockText(*v);
-        if (!s.clock)
-            fail("FLYBY_CLOCK", *v, "a time of day HH:MM:SS or HH:MM:SS.hh");
+    for (const Variable& variable : variables) {
+        const char* value = lookup(variable.name);
+        if (value == nullptr || *value == '\0')
+            continue;  // unset, or set to nothing: the default
+        if (!variable.read(value, s))
+            throw UsageError(std::string("bad ") + variable.name + "='" + value + "': it takes " + variable.takes);
     }
     return s;
 }
 
-const char* settingsHelpText()
+std::string settingsHelpText()
 {
-    return "Environment of flyby:\n"
-           "  FLYBY_DISPLAY=window|terminal  force one display\n"
-           "  FLYBY_COLOURS=16|8             force the colour mode\n"
-           "  FLYBY_SCALE=N                  the window's starting scale (whole number, 1 or more)\n"
-           "  FLYBY_FULLSCREEN=1             start fullscreen\n"
-           "  FLYBY_FRAME_MS=MS              time one frame stands for (default: one display refresh)\n"
-           "  FLYBY_PASS_US=US               time one idle pass stands for (default 20)\n"
-           "  FLYBY_CLOCK=HH:MM:SS[.hh]      a fixed time of day for the random seed\n";
+    std::string text = "Environment of flyby:\n";
+    for (const Variable& variable : variables) {
+        std::string line = std::string("  ") + variable.name + "=" + variable.form;
+        line.resize(std::max<std::size_t>(line.size() + 2, 33), ' ');
+        text += line + variable.help + "\n";
+    }
+    return text;
 }
 
 }  // namespace flyby

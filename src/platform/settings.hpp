@@ -42,7 +42,8 @@ std::optional<ClockReading> parseClockText(std::string_view text);
 // nullopt when the text is not one.
 std::optional<double> parseDecimal(std::string_view text);
 
-// The lines `flyby-record --help` prints about these variables.
-const char* settingsHelpText();
+// The lines `flyby-record --help` prints about these variables, made from
+// the same table that reads them.
+std::string settingsHelpText();
 
 }  // namespace flyby

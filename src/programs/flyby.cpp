@@ -22,36 +22,66 @@ namespace {
 constexpr int exitUsage = 64;        // EX_USAGE
 constexpr int exitUnavailable = 69;  // EX_UNAVAILABLE
 
-bool graphicalDisplayReachable()
+[[maybe_unused]] bool graphicalDisplayReachable(std::string& why)
 {
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v != nullptr && *v != '\0';
     };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+    if (set("DISPLAY") || set("WAYLAND_DISPLAY"))
+        return true;
+    why = "no graphical display (DISPLAY, WAYLAND_DISPLAY) is set";
+    return false;
 }
 
+[[maybe_unused]] bool standardOutputIsATerminal(std::string& why)
+{
+    if (isatty(STDOUT_FILENO))
+        return true;
+    why = "standard output is not a terminal";
+    return false;
+}
+
+// The interactive displays, in the order the automatic choice tries them:
+// the first that is reachable and opens.
+struct DisplayChoice {
+    flyby::DisplayKind kind;
+    bool (*reachable)(std::string& why);
+    flyby::OpenedDisplay (*open)(const flyby::Settings& settings);
+};
+
+constexpr DisplayChoice displayChoices[] = {
+#if FLYBY_HAVE_WINDOW
+    {flyby::DisplayKind::window, graphicalDisplayReachable, flyby::openWindowDisplay},
+#endif
+#if FLYBY_HAVE_TERMINAL
+    {flyby::DisplayKind::terminal, standardOutputIsATerminal, flyby::openTerminalDisplay},
+#endif
+};
+
+// Throws DisplayUnavailable, saying why each display could not be had.
 flyby::OpenedDisplay openDisplay(const flyby::Settings& settings)
 {
-    using flyby::DisplayKind;
-    switch (settings.display) {
-    case DisplayKind::window: return flyby::openWindowDisplay(settings);
-    case DisplayKind::terminal: return flyby::openTerminalDisplay(settings);
-    case DisplayKind::automatic: break;
-    }
-    std::string why;
-    if (graphicalDisplayReachable()) {
-        try {
-            return flyby::openWindowDisplay(settings);
-        } catch (const flyby::DisplayUnavailable& e) {
-            why = e.what();
+    std::string whyNot;
+    for (const DisplayChoice& choice : displayChoices) {
+        if (settings.display != flyby::DisplayKind::automatic) {
+            if (choice.kind == settings.display)
+                return choice.open(settings);
+            continue;
         }
-    } else {
-        why = "no graphical display (DISPLAY, WAYLAND_DISPLAY) is set";
+        std::string why;
+        if (choice.reachable(why)) {
+            try {
+                return choice.open(settings);
+            } catch (const flyby::DisplayUnavailable& e) {
+                why = e.what();
+            }
+        }
+        whyNot += (whyNot.empty() ? "" : ", and ") + why;
     }
-    if (isatty(STDOUT_FILENO))
-        return flyby::openTerminalDisplay(settings);
-    throw flyby::DisplayUnavailable(why + ", and standard output is not a terminal");
+    if (whyNot.empty())
+        whyNot = "this build of flyby has no such display";
+    throw flyby::DisplayUnavailable(whyNot);
 }
 
 }  // namespace
