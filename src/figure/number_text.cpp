@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "figure/run_time_error.hpp"
+#include "figure/utf8.hpp"
 
 namespace flyby {
 namespace {
@@ -55,18 +56,12 @@ private:
                 return {'\0', 0};
             return {upper(static_cast<char>(lead)), 1};
         }
-        // U+FF01..U+FF5E is EF BC 81..EF BD 9E.
-        if (lead == 0xEF && text_.size() - pos_ >= 3) {
-            const auto second = static_cast<unsigned char>(text_[pos_ + 1]);
-            const auto third = static_cast<unsigned char>(text_[pos_ + 2]);
-            if ((second == 0xBC || second == 0xBD) && (third & 0xC0) == 0x80) {
-                const unsigned codePoint = 0xF000u | ((second & 0x3Fu) << 6) | (third & 0x3Fu);
-                // The full-width comma and quotation mark stay foreign.
-                if (codePoint >= 0xFF01 && codePoint <= 0xFF5E && codePoint != 0xFF0C
-                    && codePoint != 0xFF02)
-                    return {upper(static_cast<char>(codePoint - 0xFEE0)), 3};
-            }
-        }
+        // A full-width form (U+FF01..U+FF5E) reads as its ASCII character;
+        // the full-width comma and quotation mark stay foreign.
+        const utf8::Decoded d = utf8::decode(text_, pos_);
+        const char32_t c = d.character;
+        if (d.valid && c >= 0xFF01 && c <= 0xFF5E && c != 0xFF0C && c != 0xFF02)
+            return {upper(static_cast<char>(c - 0xFEE0)), d.length};
         return {'\0', 0};
     }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "figure/utf8.hpp"
+
 
 namespace flyby {
 
@@ -19,16 +21,7 @@ bool known80Code(std::uint8_t second)
 }
 
 // Bytes that follow the first of a UTF-8 character.
-int continuationBytes(int lead)
-{
-    if (lead >= 0xF0)
-        return 3;
-    if (lead >= 0xE0)
-        return 2;
-    if (lead >= 0xC0)
-        return 1;
-    return 0;
-}
+int continuationBytes(int lead) { return std::max(utf8::sequenceLength(static_cast<std::uint8_t>(lead)) - 1, 0); }
 
 }  // namespace
 
