@@ -106,6 +106,8 @@ struct BoxCase {
     PixelBox converted;  // what must change; the rest keeps the sentinel
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
 class ConvertTest : public testing::TestWithParam<BoxCase> {};
 
 TEST_P(ConvertTest, ConvertsExactlyTheBoxInsideTheScreen)
