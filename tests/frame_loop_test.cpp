@@ -107,7 +107,7 @@ TEST(FrameLoop, DrawsTheFigureInItsColourOnly)
     }
 }
 
-// The figure as its description gives it, point values written out: the
+// The figure's 29 segments written out point by point, in drawing order: the
 // three bars, the glyph's four strokes (the third a chain through points
 // 5, 6, 7 and 8), then the two arcs alternately, one segment of each at a
 // time, from top to bottom.
