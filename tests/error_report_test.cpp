@@ -168,5 +168,34 @@ TEST(Program, SteppingAfterTheEndKeepsTheStatus)
     EXPECT_EQ(again.status, 6);
 }
 
+TEST(Program, TheEndShowsTheCursorAndTheFunctionKeyRowAgain)
+{
+    const struct {
+        const char* name;
+        const char* commandLine;
+        bool keyAfterTwoFrames;
+        int status;
+        std::size_t frames;
+    } cases[] = {
+        {"a key", "", true, 0, 2},
+        {"a run-time error", "1E39", false, 6, 0},
+        {"a command-line error", "40000%", false, 13, 0},
+    };
+    for (const auto& c : cases) {
+        ProgramRun run;
+        if (c.keyAfterTwoFrames)
+            run.display.strokes = {{2, KeyStroke::byte('x')}};
+        run.start(c.commandLine);
+        EXPECT_EQ(run.toEnd(), c.status) << c.name;
+        ASSERT_EQ(run.display.frames.size(), c.frames) << c.name;
+        for (const auto& shown : run.display.textShown) {
+            EXPECT_FALSE(shown.cursor) << c.name << ": the cursor shows during the run";
+            EXPECT_FALSE(shown.functionKeyRow) << c.name << ": the function-key row shows during the run";
+        }
+        EXPECT_TRUE(run.screen().text().cursorShown()) << c.name;
+        EXPECT_TRUE(run.screen().text().functionKeyRowShown()) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace flyby

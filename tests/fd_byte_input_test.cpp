@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -23,15 +24,40 @@ struct Pipe {
     }
 };
 
-// Sends a signal to the calling thread once it is blocked in a read.
-std::thread signalLater(int number)
-{
-    const pthread_t reader = pthread_self();
-    return std::thread([reader, number] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        pthread_kill(reader, number);
-    });
-}
+// Sends a signal to the calling thread again and again until stop(): one
+// that comes before the thread is blocked in its read only sets the flag,
+// and the next one breaks the read. Should the read never end, a byte is
+// written to `feed` after a few seconds, so the test fails instead of
+// hanging.
+class RepeatedSignal {
+public:
+    RepeatedSignal(int number, int feed)
+        : sender_([this, reader = pthread_self(), number, feed] {
+              const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+              while (!stopped_.load()) {
+                  pthread_kill(reader, number);
+                  if (std::chrono::steady_clock::now() > giveUp) {
+                      EXPECT_EQ(write(feed, "x", 1), 1);
+                      return;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+              }
+          })
+    {
+    }
+    ~RepeatedSignal() { stop(); }
+    void stop()
+    {
+        stopped_.store(true);
+        if (sender_.joinable())
+            sender_.join();
+        signals::reset();  // the signals sent after the one that counted
+    }
+
+private:
+    std::atomic<bool> stopped_{false};
+    std::thread sender_;
+};
 
 TEST(FdByteInput, ReadsBytesThenTheEnd)
 {
@@ -52,9 +78,8 @@ TEST(FdByteInput, InterruptOnAStalledInputIsCtrlC)
     signals::reset();
     Pipe p;  // nothing is ever written
     FdByteInput input(p.fds[0]);
-    std::thread sender = signalLater(SIGINT);
+    RepeatedSignal interrupt(SIGINT, p.fds[1]);
     EXPECT_EQ(input.readByte(), 3);
-    sender.join();
 }
 
 TEST(FdByteInput, TerminationOnAStalledInputEndsTheRun)
@@ -63,11 +88,9 @@ TEST(FdByteInput, TerminationOnAStalledInputEndsTheRun)
     signals::reset();
     Pipe p;
     FdByteInput input(p.fds[0]);
-    std::thread sender = signalLater(SIGTERM);
+    RepeatedSignal termination(SIGTERM, p.fds[1]);
     EXPECT_EQ(input.readByte(), ByteInput::interrupted);
     EXPECT_EQ(signals::terminationSignal(), SIGTERM);
-    sender.join();
-    signals::reset();
 }
 
 }  // namespace

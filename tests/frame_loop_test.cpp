@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <span>
 
 #include "platform/graphics_screen.hpp"
 #include "support/digits.hpp"
@@ -23,9 +25,9 @@ struct LoopRun {
     GraphicsScreen* screen;
     Console& console;
 
-    explicit LoopRun(std::string_view commandLine = "", bool sixteen = true)
-        : headless(commandLine, &display, sixteen), animation(&headless.animation()), screen(&headless.screen()),
-          console(headless.console())
+    explicit LoopRun(std::string_view commandLine = "", bool sixteen = true, ClockReading time = {12, 34, 56, 0})
+        : headless(commandLine, &display, sixteen, time), animation(&headless.animation()),
+          screen(&headless.screen()), console(headless.console())
     {
         headless.step();  // start-up, so a test can set the animation up before the first frame
     }
@@ -70,11 +72,14 @@ TEST(FrameLoop, FirstFrameDrawsThreeRandomNumbersFirst)
     // Seed 5634: the third state after the reseed.
     EXPECT_EQ(run.animation->random.randomState, 3483989u);
     const FrameInfo& info = run.display.frames.at(0);
-    EXPECT_EQ(info.figureX, 0.712841213f * 640.0f - 320.0f);
-    EXPECT_EQ(info.figureY, 0.437324166f * 400.0f - 200.0f);
-    EXPECT_EQ(info.figureColour, 0.207661927f * 7.0f + 1.0f);
+    // 0.712841213 x 640 - 320, 0.437324166 x 400 - 200, 0.207661927 x 7 + 1,
+    // each step rounded to single; the origin at divisor 29.
+    EXPECT_EQ(info.figureX, 136.218384f);
+    EXPECT_EQ(info.figureY, -25.0703278f);
+    EXPECT_EQ(info.figureColour, 2.45363355f);
     EXPECT_EQ(info.colourDrawn, 2);  // 2.4536 rounds to 2
-    EXPECT_EQ(info.frameOriginX, info.figureX / 29.0f + 320.0f);
+    EXPECT_EQ(info.frameOriginX, 324.697174f);
+    EXPECT_EQ(info.frameOriginY, 199.135513f);
 }
 
 TEST(FrameLoop, DrawsTheFigureInItsColourOnly)
@@ -95,6 +100,76 @@ TEST(FrameLoop, DrawsTheFigureInItsColourOnly)
             lit += p != 0;
         }
         EXPECT_GT(lit, 0) << "frame " << i + 1;
+    }
+}
+
+// The figure's 29 segments written out point by point, in drawing order: the
+// three bars, the glyph's four strokes (the third a chain through points
+// 5, 6, 7 and 8), then the two arcs alternately, one segment of each at a
+// time, from top to bottom.
+struct WrittenSegment {
+    Point from, to;
+};
+const WrittenSegment figureSegments[29] = {
+    {{-240, 0}, {-120, 0}},     {{240, 0}, {120, 0}},        {{-60, 105}, {60, 105}},
+    {{435, -45}, {525, -45}},   {{390, 30}, {570, 30}},      {{630, -30}, {780, -45}},
+    {{780, -45}, {780, -45}},   {{780, -45}, {720, -15}},    {{660, -75}, {690, 45}},
+    {{-285, -114}, {-300, -102}}, {{285, -114}, {300, -102}},
+    {{-300, -102}, {-315, -84}},  {{300, -102}, {315, -84}},
+    {{-315, -84}, {-330, -60}},   {{315, -84}, {330, -60}},
+    {{-330, -60}, {-336, -30}},   {{330, -60}, {336, -30}},
+    {{-336, -30}, {-342, 0}},     {{336, -30}, {342, 0}},
+    {{-342, 0}, {-336, 30}},      {{342, 0}, {336, 30}},
+    {{-336, 30}, {-330, 60}},     {{336, 30}, {330, 60}},
+    {{-330, 60}, {-315, 84}},     {{330, 60}, {315, 84}},
+    {{-315, 84}, {-300, 102}},    {{315, 84}, {300, 102}},
+    {{-300, 102}, {-285, 114}},   {{300, 102}, {285, 114}},
+};
+
+// The written-out figure drawn around a frame's origin on a blank screen.
+std::unique_ptr<GraphicsScreen> writtenFigure(const FrameInfo& frame, std::span<const WrittenSegment> segments)
+{
+    auto screen = std::make_unique<GraphicsScreen>();
+    screen->clearScreen();
+    const float ox = frame.frameOriginX, oy = frame.frameOriginY;
+    for (const WrittenSegment& s : segments)
+        screen->drawLine(ox + s.from.x, oy + s.from.y, ox + s.to.x, oy + s.to.y,
+                         static_cast<std::int16_t>(frame.colourDrawn));
+    return screen;
+}
+
+TEST(FrameLoop, TheDrawListIsTheFigure)
+{
+    // In frame 29 of a flight (angle 0, divisor 1) the projected points are
+    // the figure's own, so every segment's ends are the written-out values.
+    LoopRun run;
+    run.frames(29);
+    ASSERT_EQ(run.display.frames.back().depthStep, 29.0f);
+    ASSERT_EQ(run.display.frames.back().spinAngle, 0.0f);
+    for (std::size_t k = 0; k < drawList.size(); ++k) {
+        EXPECT_EQ(projectedPoint(run.animation->projected, drawList[k].from), figureSegments[k].from)
+            << "segment " << k + 1;
+        EXPECT_EQ(projectedPoint(run.animation->projected, drawList[k].to), figureSegments[k].to)
+            << "segment " << k + 1;
+    }
+}
+
+TEST(FrameLoop, FullSizeFramesAreTheWrittenOutFigurePixelForPixel)
+{
+    // At 00:00:00 the first figure stands far enough left for the glyph's
+    // first two strokes to be on the screen at full size.
+    LoopRun run("", true, {0, 0, 0, 0});
+    for (int flight = 1; flight <= 4; ++flight) {
+        run.frames(29);
+        const FrameInfo& frame = run.display.frames.back();
+        ASSERT_EQ(frame.depthStep, 29.0f);
+        const auto expected = writtenFigure(frame, figureSegments);
+        EXPECT_TRUE(std::ranges::equal(run.screen->pixels(), expected->pixels())) << "flight " << flight;
+        if (flight == 1) {
+            const auto glyphStroke2 = writtenFigure(frame, std::span(figureSegments).subspan(4, 1));
+            EXPECT_FALSE(glyphStroke2->litBox().empty()) << "the glyph's second stroke is off the screen";
+        }
+        run.frames(1);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,55 +104,80 @@ bool collect(void* context, const std::uint8_t* block)
     return blocks->blocks.size() < blocks->failAfter;
 }
 
+// How the strict decoder read one code.
+struct CodeRead {
+    int width;
+    bool clear;
+    std::size_t pixelsAfter;  // pixels decoded once the code is read
+};
+
 // A decoder stricter than giflib's, which stops at the last pixel: the
 // data must end with the end code, read as wide as a decoder that follows
 // the code table reads it, with nothing after it but the padding bits.
-// Gives the pixels, or a message starting with '!'.
-std::string strictDecode(const std::vector<Bytes>& blocks, int codeSize, Bytes& pixels)
+// Gives the pixels, or a message starting with '!'; with `reads`, how each
+// code before the end code was read.
+std::string strictDecode(const std::vector<Bytes>& blocks, int codeSize, Bytes& pixels,
+                         std::vector<CodeRead>* reads = nullptr)
 {
     Bytes data;
     for (const Bytes& block : blocks)
         data.insert(data.end(), block.begin() + 1, block.end());
     const unsigned clear = 1u << codeSize;
-    std::vector<Bytes> table;
+    // An entry is an earlier entry followed by one pixel.
+    struct Entry {
+        unsigned prefix;
+        std::uint8_t first, last;
+        std::size_t length;
+    };
+    std::vector<Entry> table;
     std::size_t bit = 0;
     int width = codeSize + 1;
     bool havePrevious = false;
     unsigned previous = 0;
     pixels.clear();
+    // Appends the string of an entry, or of `previous` and its own first
+    // pixel when the code is the one about to be made.
+    const auto append = [&](unsigned code, bool next) {
+        const Entry& e = table[next ? previous : code];
+        const std::size_t at = pixels.size();
+        pixels.resize(at + e.length + (next ? 1 : 0));
+        if (next)
+            pixels.back() = e.first;
+        for (unsigned c = next ? previous : code, k = 0; k < e.length; ++k, c = table[c].prefix)
+            pixels[at + e.length - 1 - k] = table[c].last;
+    };
     for (;;) {
         if (bit + static_cast<std::size_t>(width) > data.size() * 8)
             return "!no end code";
         unsigned code = 0;
         for (int k = 0; k < width; ++k, ++bit)
             code |= ((data[bit / 8] >> (bit % 8)) & 1u) << k;
+        if (code == clear + 1)
+            break;
+        if (reads != nullptr)
+            reads->push_back({width, code == clear, pixels.size()});
         if (code == clear) {
             table.clear();
             for (unsigned i = 0; i < clear + 2; ++i)
-                table.push_back(Bytes{static_cast<std::uint8_t>(i)});
+                table.push_back({0, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 1});
             width = codeSize + 1;
             havePrevious = false;
             continue;
         }
-        if (code == clear + 1)
-            break;
         if (table.empty())
             return "!no clear code first";
-        Bytes string;
-        if (code < table.size())
-            string = table[code];
-        else if (code == table.size() && havePrevious)
-            string = table[previous], string.push_back(table[previous][0]);
-        else
+        const bool next = code == table.size() && havePrevious;
+        if (code >= table.size() && !next)
             return "!code " + std::to_string(code) + " not in the table";
+        append(code, next);
         if (havePrevious && table.size() < 4096) {
-            Bytes entry = table[previous];
-            entry.push_back(string[0]);
-            table.push_back(entry);
+            const Entry& p = table[previous];
+            table.push_back({previous, p.first, next ? p.first : table[code].first, p.length + 1});
             if (table.size() == (1u << width) && width < 12)
                 ++width;
         }
-        pixels.insert(pixels.end(), string.begin(), string.end());
+        if (reads != nullptr)
+            reads->back().pixelsAfter = pixels.size();
         previous = code;
         havePrevious = true;
     }
@@ -290,28 +316,61 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GifImageData, EveryLengthEndsOnTheRightCodeWidth)
 {
-    // The end code follows the code width through each widening and a
-    // full table, so every length up to a few widenings is tried, and
-    // lengths around the first clear.
+    // The end code follows the code width through each widening and a full
+    // table. The images are the beginnings of one picture, which are coded
+    // as the picture is up to their last code: they are cut where a code
+    // ends and one pixel later, a few codes before and after every place
+    // where the picture's codes widen or the table starts over, so that the
+    // last code falls on each side of every widening and of the clear.
     GifImageEncoder encoder;
-    std::vector<std::size_t> lengths;
-    for (std::size_t n = 1; n <= 1200; ++n)
-        lengths.push_back(n);
-    for (std::size_t n = 4000; n <= 4200; ++n)
-        lengths.push_back(n);
-    for (int codeSize : {2, 4, 8})
-        for (std::size_t length : lengths) {
-            // Random pixels of few colours make about one code a pixel.
-            const Bytes pixels = runs(length, std::min(1 << codeSize, 16), 1, static_cast<unsigned>(length));
+    for (int codeSize : {2, 4, 8}) {
+        // Random pixels of few colours make short codes; the picture is
+        // long enough to fill the table twice.
+        const Bytes picture = runs(30000, std::min(1 << codeSize, 16), 1,
+                                   static_cast<unsigned>(codeSize));
+        Blocks whole;
+        encoder.start(codeSize, collect, &whole);
+        encoder.add(picture.data(), picture.size());
+        ASSERT_TRUE(encoder.finish());
+        Bytes decoded;
+        std::vector<CodeRead> reads;
+        ASSERT_EQ(strictDecode(whole.blocks, codeSize, decoded, &reads), "ok") << "code size " << codeSize;
+        ASSERT_TRUE(decoded == picture) << "code size " << codeSize;
+
+        std::set<std::size_t> lengths;
+        for (std::size_t n = 1; n <= 40; ++n)
+            lengths.insert(n);
+        // Up to the first widening after the table has started over.
+        int widenings = 0, clears = 0;
+        for (std::size_t i = 1; i < reads.size() && !(clears > 0 && widenings > 11 - codeSize); ++i) {
+            if (reads[i].width == reads[i - 1].width && !reads[i].clear)
+                continue;
+            widenings += reads[i].width > reads[i - 1].width;
+            clears += reads[i].clear;
+            for (std::size_t j = i > 3 ? i - 3 : 0; j < std::min(i + 3, reads.size()); ++j) {
+                const std::size_t end = reads[j].pixelsAfter;
+                if (end > 0 && end < picture.size()) {
+                    lengths.insert(end);
+                    lengths.insert(end + 1);
+                }
+            }
+        }
+        // Every width from one above the code size to 12, the clear of the
+        // full table and the first widening after it.
+        ASSERT_EQ(widenings, 12 - codeSize) << "code size " << codeSize;
+        ASSERT_EQ(clears, 1) << "code size " << codeSize;
+
+        for (const std::size_t length : lengths) {
+            const Bytes pixels(picture.begin(), picture.begin() + static_cast<std::ptrdiff_t>(length));
             Blocks out;
             encoder.start(codeSize, collect, &out);
             encoder.add(pixels.data(), pixels.size());
             ASSERT_TRUE(encoder.finish());
-            Bytes decoded;
             ASSERT_EQ(strictDecode(out.blocks, codeSize, decoded), "ok")
                 << "code size " << codeSize << ", length " << length;
             ASSERT_TRUE(decoded == pixels) << "code size " << codeSize << ", length " << length;
         }
+    }
 }
 
 TEST(GifImageData, BitsAboveTheCodeSizeAreIgnored)

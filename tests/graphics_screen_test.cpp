@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <ostream>
+#include <span>
+#include <tuple>
 #include <random>
 #include <set>
 #include <utility>
@@ -15,11 +19,14 @@ using Pixels = std::set<std::pair<int, int>>;
 
 Pixels litPixels(const GraphicsScreen& s)
 {
+    // Read through a plain pointer: this scans the whole screen for every
+    // line the tests draw, in unoptimised sanitizer builds too.
     Pixels lit;
-    for (int y = 0; y < screenHeight; ++y)
-        for (int x = 0; x < screenWidth; ++x)
-            if (s.pixel(x, y) != 0)
-                lit.insert({x, y});
+    const std::uint8_t* pixels = s.pixels().data();
+    const std::size_t count = s.pixels().size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (pixels[i] != 0)
+            lit.insert({static_cast<int>(i % screenWidth), static_cast<int>(i / screenWidth)});
     return lit;
 }
 
@@ -93,37 +100,145 @@ Pixels referenceLine(int x1, int y1, int x2, int y2)
     return p;
 }
 
+struct Line {
+    int x1, y1, x2, y2;
+};
+
+std::ostream& operator<<(std::ostream& os, const Line& l)
+{
+    return os << l.x1 << "," << l.y1 << " - " << l.x2 << "," << l.y2;
+}
+
+// Lines from the screen's centre in every direction, each drawn both ways:
+// every octant and the axes and diagonals between them, slopes whose ideal
+// line passes exactly halfway between two pixels, and the longest lines
+// that fit.
+std::vector<Line> linesInEveryDirection()
+{
+    const std::pair<int, int> extents[] = {
+        {0, 0},   {1, 0},   {0, 1},   {1, 1},     {9, 0},     {0, 9},     {7, 7},     {2, 1},   {1, 2},
+        {10, 5},  {5, 10},  {6, 3},   {3, 6},     {11, 5},    {5, 11},    {10, 3},    {3, 10},  {8, 7},
+        {7, 8},   {319, 1}, {1, 199}, {319, 160}, {160, 199}, {319, 199}, {199, 199}, {318, 3}, {200, 100},
+        {100, 199}, {29, 17}, {17, 29},
+    };
+    std::vector<Line> lines;
+    for (const auto& [dx, dy] : extents)
+        for (const int sx : {1, -1})
+            for (const int sy : {1, -1}) {
+                const Line out{320, 200, 320 + sx * dx, 200 + sy * dy};
+                lines.push_back(out);
+                lines.push_back({out.x2, out.y2, out.x1, out.y1});
+            }
+    // Corner to corner and along the edges.
+    for (const Line& l : {Line{0, 0, 639, 399}, Line{639, 0, 0, 399}, Line{0, 0, 639, 0}, Line{0, 399, 0, 0},
+                          Line{639, 399, 639, 0}, Line{0, 399, 639, 399}, Line{0, 0, 399, 399},
+                          Line{639, 0, 240, 399}}) {
+        lines.push_back(l);
+        lines.push_back({l.x2, l.y2, l.x1, l.y1});
+    }
+    return lines;
+}
+
 TEST(DrawLine, MatchesTheReferenceInsideTheScreen)
 {
+    std::vector<Line> lines = linesInEveryDirection();
+    // And a few anywhere.
     std::mt19937 random(1234);
     std::uniform_int_distribution<int> xs(0, 639), ys(0, 399);
+    for (int i = 0; i < 100; ++i)
+        lines.push_back({xs(random), ys(random), xs(random), ys(random)});
     auto s = blankScreen();
-    for (int i = 0; i < 2000; ++i) {
-        const int x1 = xs(random), y1 = ys(random), x2 = xs(random), y2 = ys(random);
+    for (const Line& l : lines) {
         s->clearGraphics();
-        s->drawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2), 3);
-        ASSERT_EQ(litPixels(*s), referenceLine(x1, y1, x2, y2)) << x1 << "," << y1 << " - " << x2 << "," << y2;
+        s->drawLine(static_cast<float>(l.x1), static_cast<float>(l.y1), static_cast<float>(l.x2),
+                    static_cast<float>(l.y2), 3);
+        ASSERT_EQ(litPixels(*s), referenceLine(l.x1, l.y1, l.x2, l.y2)) << l;
+    }
+}
+
+unsigned edgeCode(int x, int y)
+{
+    return (x < 0 ? 1u : 0u) | (x > 639 ? 2u : 0u) | (y < 0 ? 4u : 0u) | (y > 399 ? 8u : 0u);
+}
+
+bool onAnEdgeOf(unsigned code, int x, int y)
+{
+    return ((code & 1u) && x == 0) || ((code & 2u) && x == 639) || ((code & 4u) && y == 0) ||
+           ((code & 8u) && y == 399);
+}
+
+// What a line that may leave the screen must draw: nothing outside the
+// screen; a straight line between its two ends; an end inside the screen
+// drawn, an end outside moved onto an edge it lies beyond; every pixel
+// between the ends and near the ideal line. Each clip rounds the moved end
+// by up to half a pixel along its edge, a later clip of the other end
+// works from that rounded end, and the line drawn between the ends is
+// itself within half a pixel of its chord: one and a half pixels in all.
+void expectClippedLine(const Line& l)
+{
+    auto s = blankScreen();
+    s->drawLine(static_cast<float>(l.x1), static_cast<float>(l.y1), static_cast<float>(l.x2), static_cast<float>(l.y2),
+                1);
+    const PixelBox& box = s->litBox();
+    if (!box.empty()) {
+        ASSERT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= 639 && box.bottom <= 399)
+            << l << ": lit box " << box.left << "," << box.top << " - " << box.right << "," << box.bottom;
+    }
+    const Pixels lit = litPixels(*s);
+    if (lit.empty())
+        return;
+    const double dx = l.x2 - l.x1, dy = l.y2 - l.y1;
+    const double length = std::hypot(dx, dy);
+    // The lit pixels nearest to each end along the line.
+    const auto along = [&](const std::pair<int, int>& p) { return (p.first - l.x1) * dx + (p.second - l.y1) * dy; };
+    std::pair<int, int> first = *lit.begin(), last = first;
+    for (const auto& p : lit) {
+        ASSERT_TRUE(box.left <= p.first && p.first <= box.right && box.top <= p.second && p.second <= box.bottom)
+            << l << ": " << p.first << "," << p.second << " outside the lit box";
+        const double off = length == 0 ? 0 : std::fabs((p.first - l.x1) * dy - (p.second - l.y1) * dx) / length;
+        ASSERT_LE(off, 1.5) << l << ": " << p.first << "," << p.second << " is off the line";
+        ASSERT_TRUE(p.first >= std::min(l.x1, l.x2) - 1 && p.first <= std::max(l.x1, l.x2) + 1 &&
+                    p.second >= std::min(l.y1, l.y2) - 1 && p.second <= std::max(l.y1, l.y2) + 1)
+            << l << ": " << p.first << "," << p.second << " is beyond the ends";
+        if (along(p) < along(first))
+            first = p;
+        if (along(p) > along(last))
+            last = p;
+    }
+    EXPECT_EQ(lit, referenceLine(first.first, first.second, last.first, last.second)) << l << ": not straight";
+    for (const auto& [x, y, end] : {std::tuple{l.x1, l.y1, first}, std::tuple{l.x2, l.y2, last}}) {
+        const unsigned code = edgeCode(x, y);
+        if (code == 0)
+            EXPECT_EQ(end, std::make_pair(x, y)) << l << ": the end inside is not drawn";
+        else
+            EXPECT_TRUE(onAnEdgeOf(code, end.first, end.second))
+                << l << ": the clipped end " << end.first << "," << end.second << " is on no edge it crossed";
     }
 }
 
 TEST(DrawLine, ClippedLinesStayOnTheLineAndKeepTheirEnds)
 {
-    // Lines from far outside: whatever is drawn is the reference line between
-    // the clipped endpoints, and a clipped end lies on the edge it crossed.
+    std::vector<Line> lines = {
+        // Just past each edge, where an off-by-one writes beyond the screen.
+        {100, 400, 200, 300}, {0, 400, 639, 400},  {300, 400, 300, 399}, {-1, 100, 10, 100}, {640, 10, 600, 50},
+        {50, -1, 60, 30},     {639, 400, 639, 399}, {640, 399, 639, 399}, {-1, -1, 0, 0},     {640, 400, 500, 300},
+        // Through the corners and across the whole screen.
+        {-100, -100, 800, 800}, {740, -100, -200, 840}, {-800, 200, 1440, 200}, {320, -800, 320, 1200},
+        {-50, 390, 700, 410},   {-400, -250, 1040, 650},
+        // From far outside in every direction toward the screen.
+        {-800, -800, 100, 100}, {1440, -800, 500, 100}, {-800, 1200, 100, 300}, {1440, 1200, 500, 300},
+        {-800, 150, 300, 160},  {1440, 250, 300, 240},  {310, -800, 330, 200},  {330, 1200, 310, 200},
+    };
+    // And some anywhere, most from far outside.
     std::mt19937 random(99);
     std::uniform_int_distribution<int> xs(-800, 1440), ys(-800, 1200);
-    auto s = blankScreen();
-    for (int i = 0; i < 2000; ++i) {
-        const int x1 = xs(random), y1 = ys(random), x2 = xs(random), y2 = ys(random);
-        s->clearGraphics();
-        s->drawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2), 1);
-        const Pixels lit = litPixels(*s);
-        for (const auto& [x, y] : lit) {
-            ASSERT_TRUE(x >= 0 && x < 640 && y >= 0 && y < 400);
-        }
-        if (x1 >= 0 && x1 < 640 && y1 >= 0 && y1 < 400) {
-            ASSERT_TRUE(lit.count({x1, y1})) << "inside endpoint missing";
-        }
+    for (int i = 0; i < 300; ++i)
+        lines.push_back({xs(random), ys(random), xs(random), ys(random)});
+    for (const Line& l : lines) {
+        expectClippedLine(l);
+        expectClippedLine({l.x2, l.y2, l.x1, l.y1});
+        if (HasFatalFailure())
+            return;
     }
 }
 

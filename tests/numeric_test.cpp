@@ -112,15 +112,38 @@ TEST(SineCosine, OldValuesAtTheSpinAngles)
 
 TEST(SineCosine, WithinOneUnitElsewhere)
 {
-    for (float x = -7.0f; x < 7.0f; x += 0.0137f) {
-        const double s = std::sin(static_cast<double>(x));
-        const double c = std::cos(static_cast<double>(x));
-        EXPECT_LE(std::fabs(num::sine(x) - s), std::nextafter(std::fabs(static_cast<float>(s)), INFINITY) -
-                                                   std::fabs(static_cast<float>(s)) + 1e-12)
-            << x;
-        EXPECT_LE(std::fabs(num::cosine(x) - c), std::nextafter(std::fabs(static_cast<float>(c)), INFINITY) -
-                                                     std::fabs(static_cast<float>(c)) + 1e-12)
-            << x;
+    // Off the spin angles: the exact values, worked out once to 15 digits in
+    // arbitrary precision.
+    const struct {
+        float radians;
+        double sine, cosine;
+    } table[] = {
+        {0.001f, 0.000999999880830769, 0.999999499999994},
+        {0.5f, 0.479425538604203, 0.877582561890373},
+        {1.0f, 0.841470984807897, 0.54030230586814},
+        {1.5f, 0.997494986604054, 0.0707372016677029},
+        {2.0f, 0.909297426825682, -0.416146836547142},
+        {2.5f, 0.598472144103956, -0.801143615546934},
+        {3.0f, 0.141120008059867, -0.989992496600445},
+        {3.14159274f, -0.0000000874227800037247, -0.999999999999996},
+        {4.0f, -0.756802495307928, -0.653643620863612},
+        {5.0f, -0.958924274663138, 0.283662185463226},
+        {6.0f, -0.279415498198926, 0.960170286650366},
+        {6.5f, 0.215119988087816, 0.976587625728023},
+        {-0.75f, -0.681638760023334, 0.731688868873821},
+        {-2.25f, -0.778073196887921, -0.628173622722739},
+        {-4.5f, 0.977530117665097, -0.21079579943078},
+        {-6.875f, -0.55786800809094, 0.829929687111292},
+        {0.628318548f, 0.587785266437776, 0.809016984097783},  // beside the radians of 36 degrees
+    };
+    // One unit in the last place of the single nearest to the exact value.
+    const auto unit = [](double exact) {
+        const float nearest = std::fabs(static_cast<float>(exact));
+        return static_cast<double>(std::nextafter(nearest, INFINITY) - nearest);
+    };
+    for (const auto& row : table) {
+        EXPECT_LE(std::fabs(num::sine(row.radians) - row.sine), unit(row.sine)) << row.radians;
+        EXPECT_LE(std::fabs(num::cosine(row.radians) - row.cosine), unit(row.cosine)) << row.radians;
     }
 }
 

@@ -58,13 +58,20 @@ TEST(Projection, UnrotatedAtZeroIsExact)
 
 TEST(Projection, BackwardSpinMirrorsTheSine)
 {
-    // x cos + y sin and -x sin + y cos with the table's values.
-    const float x = 60, y = 105;
-    for (float angle : {36.0f, 72.0f, 180.0f, 324.0f}) {
-        const float c = rotateX(1, 0, angle, forward);   // cos
-        const float s = rotateY(1, 0, angle, forward);   // sin
-        EXPECT_EQ(rotateX(x, y, angle, backward), c * x + s * y) << angle;
-        EXPECT_EQ(rotateY(x, y, angle, backward), -(s * x) + c * y) << angle;
+    // x cos + y sin and -x sin + y cos, worked out step by step in singles
+    // from the sine and cosine table, for the bar point (60, 105).
+    const struct {
+        float angle;
+        float rotatedX, rotatedY;
+    } cases[] = {
+        {36, 110.258469f, 49.6796799f},
+        {72, 118.401962f, -24.616581f},
+        {180, -59.9999352f, -105.000038f},
+        {324, -13.1765556f, 120.213882f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rotateX(60, 105, c.angle, backward), c.rotatedX) << c.angle;
+        EXPECT_EQ(rotateY(60, 105, c.angle, backward), c.rotatedY) << c.angle;
     }
 }
 

@@ -282,6 +282,30 @@ TEST(GifDelays, CarryKeepsTheTotalAndNeverGoesBelowTwo)
     }
 }
 
+TEST(GifDelays, FramesOfChangingLengths)
+{
+    // A frame stretched to the minimum or cut to the maximum is not paid
+    // back by the frames after it; a rounded one carries its remainder on.
+    const struct {
+        std::vector<double> milliseconds;
+        std::vector<int> delays;
+    } cases[] = {
+        {{10, 50}, {2, 5}},
+        {{10, 10, 50, 50}, {2, 2, 5, 5}},
+        {{25, 10, 50}, {3, 2, 5}},        // 2.5 rounds up; the -0.5 is dropped with the stretched 1
+        {{34, 34, 34, 10, 34}, {3, 4, 3, 2, 3}},
+        {{1e9, 10, 20}, {65535, 2, 2}},
+        {{5, 15, 15, 15}, {2, 2, 2, 2}},  // 1.5 rounds to 2; the -0.5 then makes 1, stretched
+    };
+    for (const auto& c : cases) {
+        GifDelays delays;
+        std::vector<int> got;
+        for (double ms : c.milliseconds)
+            got.push_back(delays.next(ms));
+        EXPECT_EQ(got, c.delays) << ::testing::PrintToString(c.milliseconds);
+    }
+}
+
 // ---- PNG ----------------------------------------------------------------
 
 struct DecodedPng {
@@ -362,6 +386,39 @@ TEST(PngRecording, NumbersAreWideEnoughForTheFrameCount)
 
 // ---- Y4M ----------------------------------------------------------------
 
+// Y, Cb and Cr of the colours a run draws, read once from a real recording.
+struct Planes {
+    int y, cb, cr;
+    friend bool operator==(const Planes&, const Planes&) = default;
+};
+void PrintTo(const Planes& p, std::ostream* os) { *os << p.y << "," << p.cb << "," << p.cr; }
+
+const Planes measuredPlanes[] = {
+    {0, 128, 128},    // black
+    {29, 255, 107},   // blue
+    {150, 44, 21},    // green
+    {179, 171, 1},    // cyan
+    {76, 85, 255},    // red
+    {105, 212, 235},  // magenta
+    {226, 1, 149},    // yellow
+    {255, 128, 128},  // white
+    {119, 128, 128},  // grey
+};
+
+std::string readWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The three planes of pixel i of a 640x400 frame that starts at `frame`.
+Planes planesAt(const std::string& data, std::size_t frame, std::size_t i)
+{
+    constexpr std::size_t plane = 640 * 400;
+    const auto at = [&](std::size_t k) { return static_cast<int>(static_cast<unsigned char>(data[frame + 6 + k])); };
+    return {at(i), at(plane + i), at(2 * plane + i)};
+}
+
 TEST(Y4mRecording, HeaderAndExactPlanesPerFrame)
 {
     TempDir dir;
@@ -371,8 +428,7 @@ TEST(Y4mRecording, HeaderAndExactPlanesPerFrame)
     options.format = Format::y4m;
     options.fps = 25;
     ASSERT_EQ(record(options).status, 0);
-    std::ifstream in(dir / "v.y4m", std::ios::binary);
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string data = readWhole(dir / "v.y4m");
     const std::string header = "YUV4MPEG2 W640 H400 F25:1 Ip A1:1 C444 XCOLORRANGE=FULL\n";
     ASSERT_EQ(data.substr(0, header.size()), header);
     const std::size_t plane = 640 * 400;
@@ -380,18 +436,47 @@ TEST(Y4mRecording, HeaderAndExactPlanesPerFrame)
     const std::vector<Frame> core = coreFrames(options);
     const std::size_t second = header.size() + (6 + 3 * plane);
     ASSERT_EQ(data.substr(second, 6), "FRAME\n");
-    // Black is Y 0 with neutral chroma; a lit pixel has the luma of its colour.
+    // Black is Y 0 with neutral chroma; the first figure is green.
+    std::size_t lit = 0;
     for (std::size_t i = 0; i < plane; ++i) {
-        const auto y = static_cast<unsigned char>(data[second + 6 + i]);
-        if (core[1][i] == 0) {
-            ASSERT_EQ(y, 0) << i;
-            ASSERT_EQ(static_cast<unsigned char>(data[second + 6 + plane + i]), 128) << i;
-        } else {
-            const auto& p = flyby::defaultPalette[core[1][i]];
-            const double luma = 0.299 * flyby::intensityTo8Bit(p.red) + 0.587 * flyby::intensityTo8Bit(p.green) +
-                                0.114 * flyby::intensityTo8Bit(p.blue);
-            ASSERT_NEAR(y, luma, 0.5) << i;
+        ASSERT_TRUE(core[1][i] == 0 || core[1][i] == 2) << i;
+        lit += core[1][i] != 0;
+        ASSERT_EQ(planesAt(data, second, i), core[1][i] == 0 ? (Planes{0, 128, 128}) : (Planes{150, 44, 21})) << i;
+    }
+    EXPECT_GT(lit, 0u);
+}
+
+TEST(Y4mRecording, EachColourHasItsMeasuredPlanes)
+{
+    // Clocks whose first figure is in the colour wanted.
+    const struct {
+        flyby::ClockReading clock;
+        int colour;
+        bool sixteenColours;
+    } cases[] = {
+        {{12, 34, 56, 0}, 2, true}, {{0, 34, 0, 0}, 4, true}, {{0, 34, 49, 0}, 1, true}, {{0, 0, 0, 0}, 8, true},
+        {{0, 34, 0, 0}, 4, false},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        RecordOptions options;
+        options.frames = 1;
+        options.out = dir / "v.y4m";
+        options.format = Format::y4m;
+        options.clock = c.clock;
+        options.sixteenColourMode = c.sixteenColours;
+        ASSERT_EQ(record(options).status, 0);
+        const std::string data = readWhole(dir / "v.y4m");
+        const std::size_t frame = data.find('\n') + 1;
+        ASSERT_EQ(data.size(), frame + 6 + 3 * 640 * 400);
+        const Frame core = coreFrames(options).at(0);
+        std::size_t lit = 0;
+        for (std::size_t i = 0; i < core.size(); ++i) {
+            ASSERT_TRUE(core[i] == 0 || core[i] == c.colour) << "colour " << c.colour << ", pixel " << i;
+            lit += core[i] != 0;
+            ASSERT_EQ(planesAt(data, frame, i), measuredPlanes[core[i]]) << "colour " << c.colour << ", pixel " << i;
         }
+        EXPECT_GT(lit, 0u) << "colour " << c.colour;
     }
 }
 
@@ -438,10 +523,11 @@ TEST(Trace, FirstFlightFromTheDefaultClock)
         lines.push_back(line);
     ASSERT_EQ(lines.size(), 31u);
 
-    // Seed 5634: the first three draws of the generator.
-    const float x = 0.712841213f * 640.0f - 320.0f;
-    const float y = 0.437324166f * 400.0f - 200.0f;
-    const float colour = 0.207661927f * 7.0f + 1.0f;
+    // Seed 5634: the first three draws of the generator (0.712841213,
+    // 0.437324166, 0.207661927) made the figure's place and colour.
+    const float x = 136.218384f;
+    const float y = -25.0703278f;
+    const float colour = 2.45363355f;
     const std::string& first = lines[0];
     EXPECT_EQ(field(first, "frame"), "1");
     EXPECT_EQ(field(first, "depthStep"), "1");

@@ -135,9 +135,8 @@ TEST(StartUp, SeedTakesSecondsOfTheFirstReadingAndMinutesOfTheSecond)
     // 12:34:56 then 12:35:10.60 (rounds to 12:35:11): seed text "5635".
     ScriptedClock clock({{12, 34, 56, 0}, {12, 35, 10, 60}});
     const Prepared p = prepare("", clock);
-    RandomGenerator expected;
-    reseedRandom(expected, 5635);
-    EXPECT_EQ(p.animation->random.randomState, expected.randomState);
+    // 5635 is 40B6 0300 0000 0000: 0x40B6 XOR 0x0300 = 0x43B6.
+    EXPECT_EQ(p.animation->random.randomState, 0x43B600u);
 }
 
 TEST(Random, WorkedExamples)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,24 @@ struct Case {
     std::string bytes;
     std::vector<std::string> strokes;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// "ctrl+up counts as up" as ctrlUpCountsAsUp: a name a test can carry.
+std::string identifier(const char* words)
+{
+    std::string name;
+    bool upper = false;
+    for (const char* c = words; *c != '\0'; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) {
+            upper = !name.empty();
+            continue;
+        }
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        upper = false;
+    }
+    return name;
+}
 
 class Decoding : public testing::TestWithParam<Case> {};
 
@@ -127,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"unknown final is dropped whole", esc + "[1;5X" + "c", {"63"}},
         Case{"private report is dropped", esc + "[?1;2c" + "d", {"64"}},
         Case{"intermediates are dropped", esc + "[1 q" + "e", {"65"}},
-        Case{"several keys in a row", "a" + esc + "[A" + esc + "[15~" + "\x03", {"61", "FF 1E", "80 24", "03"}}));
+        Case{"several keys in a row", "a" + esc + "[A" + esc + "[15~" + "\x03", {"61", "FF 1E", "80 24", "03"}}),
+    [](const testing::TestParamInfo<Case>& p) { return identifier(p.param.name); });
 
 // An unfinished sequence gives nothing until more bytes come or the input
 // has been quiet, and then the rest follows whole.

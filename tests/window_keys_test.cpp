@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct KeyCase {
     bool grph, ctrl;
     bool counts;  // under the key test's rules
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyDownTest : public testing::TestWithParam<KeyCase> {};
 
@@ -134,6 +137,8 @@ struct TextCase {
     std::string text;
     std::vector<std::vector<int>> strokes;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class TextTest : public testing::TestWithParam<TextCase> {};
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "platform/window/window_layout.hpp"
 
 namespace flyby::window {
@@ -12,6 +15,15 @@ struct PlaceCase {
     int width, height;
     Rect expected;
 };
+
+// "1300x820", "minus5x400": a size as a test's name.
+std::string sizeName(int width, int height)
+{
+    const auto number = [](int n) { return (n < 0 ? "minus" : "") + std::to_string(n < 0 ? -n : n); };
+    return number(width) + "x" + number(height);
+}
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << sizeName(c.width, c.height); }
 
 class PictureRectTest : public testing::TestWithParam<PlaceCase> {};
 
@@ -33,11 +45,14 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaceCase{320, 400, {0, 100, 320, 200}},
                     PlaceCase{640, 300, {80, 0, 480, 300}},
                     PlaceCase{0, 0, {}},
-                    PlaceCase{-5, 400, {}}));
+                    PlaceCase{-5, 400, {}}),
+    [](const testing::TestParamInfo<PlaceCase>& p) { return sizeName(p.param.width, p.param.height); });
 
 struct ScaleCase {
     int width, height, scale;
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << sizeName(c.width, c.height); }
 
 class StartingScaleTest : public testing::TestWithParam<ScaleCase> {};
 
@@ -55,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(Desktops, StartingScaleTest,
                                          ScaleCase{3840, 2160, 4},   // the height decides
                                          ScaleCase{800, 600, 1},
                                          ScaleCase{320, 200, 1},     // smaller than one: still one
-                                         ScaleCase{0, 0, 1}));       // unknown
+                                         ScaleCase{0, 0, 1}),        // unknown
+                         [](const testing::TestParamInfo<ScaleCase>& p) {
+                             return sizeName(p.param.width, p.param.height);
+                         });
 
 }  // namespace
 }  // namespace flyby::window

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,8 @@ struct BoxCase {
     PixelBox converted;  // what must change; the rest keeps the sentinel
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
 class ConvertTest : public testing::TestWithParam<BoxCase> {};
 
 TEST_P(ConvertTest, ConvertsExactlyTheBoxInsideTheScreen)
@@ -194,6 +197,37 @@ TEST(Picture, ClipsAWideGlyphAtTheRightEdge)
     std::vector<std::uint32_t> argb(screenWidth * screenHeight, sentinel);
     drawText(*layer, font, white, argb);
     EXPECT_EQ(argb[632], white);  // top-left pixel of the last cell
+}
+
+TEST(Picture, ClipsASixteenPixelGlyphAtTheRightEdge)
+{
+    // A font whose W is 16 pixels wide, every pixel set: in the last column
+    // its left half is on the screen and its right half beyond x = 639,
+    // where the next row (or, in the last row, the end of the picture) lies.
+    const Unifont font{"0057:" + std::string(64, 'F') + "\n"};
+    Glyph wide;
+    ASSERT_TRUE(font.glyph(U'W', wide));
+    ASSERT_EQ(wide.width, 16);
+    for (const int row : {0, 12, 24}) {
+        auto layer = std::make_unique<TextLayer>();
+        layer->clearAll();
+        layer->showCursor(false);
+        for (int i = 0; i < row; ++i)
+            layer->write("\n");
+        layer->write(std::string(79, ' ') + "W");
+        ASSERT_EQ(layer->cell(row, 79), U'W');
+        constexpr std::size_t guard = 64;  // past the picture's end
+        std::vector<std::uint32_t> argb(screenWidth * screenHeight + guard, sentinel);
+        drawText(*layer, font, white, std::span(argb).first(screenWidth * screenHeight));
+
+        std::vector<std::pair<int, int>> leftHalf;
+        for (int y = row * 16; y < row * 16 + 16; ++y)
+            for (int x = 632; x < 640; ++x)
+                leftHalf.emplace_back(x, y);
+        EXPECT_EQ(whitePixels(argb), leftHalf) << "row " << row;
+        EXPECT_EQ(std::count(argb.end() - guard, argb.end(), sentinel), static_cast<std::ptrdiff_t>(guard))
+            << "row " << row << ": written past the picture";
+    }
 }
 
 TEST(Picture, DrawsTheCursorOnlyWhenShown)

@@ -21,7 +21,13 @@ public:
         KeyStroke stroke;
     };
 
+    // Whether the text layer showed its cursor and function-key row.
+    struct TextShown {
+        bool cursor, functionKeyRow;
+    };
+
     std::vector<FrameInfo> frames;
+    std::vector<TextShown> textShown;  // at each frame
     std::vector<std::vector<std::uint8_t>> framePixels;  // filled when keepPixels
     std::string console;
     std::deque<TimedStroke> strokes;
@@ -33,6 +39,7 @@ public:
     void presentFrame(const GraphicsScreen& screen, const FrameInfo& frame) override
     {
         frames.push_back(frame);
+        textShown.push_back({screen.text().cursorShown(), screen.text().functionKeyRowShown()});
         if (keepPixels)
             framePixels.emplace_back(screen.pixels().begin(), screen.pixels().end());
     }
