@@ -18,8 +18,7 @@
 #include <vector>
 
 #include "platform/graphics_screen.hpp"
-#include "app/run.hpp"
-#include "platform/clock.hpp"
+#include "support/headless_run.hpp"
 #include "platform/recorder/frame_writers.hpp"
 #include "platform/recorder/recorder_display.hpp"
 #include "programs/recording.hpp"
@@ -61,11 +60,10 @@ private:
 std::vector<Frame> coreFrames(const RecordOptions& options)
 {
     CapturingDisplay display(options.frames);
-    auto screen = std::make_unique<flyby::GraphicsScreen>(options.sixteenColourMode);
-    flyby::Console console{display, nullptr, true, options.passMicroseconds};
-    flyby::FixedClock clock(options.clock);
-    flyby::Run run(options.commandLine, console, *screen, clock);
-    EXPECT_EQ(flyby::runToTheEnd(run), 0);
+    flyby::testing::HeadlessRun run(options.commandLine, &display, options.sixteenColourMode, options.clock);
+    run.console().outputRedirected = true;
+    run.console().passMicroseconds = options.passMicroseconds;
+    EXPECT_EQ(run.toEnd(), 0);
     return display.captured;
 }
 
