@@ -43,32 +43,78 @@ std::uint64_t wholeNumber(const std::string& option, const std::string& text, st
     return value;
 }
 
-flyby::recorder::RecordOptions readOptions(int argc, char** argv)
-{
-    CLI::App app("Runs flyby headless for a number of frames and records them.", "flyby-record");
-    app.set_help_flag("-h,--help", "Print this help and exit");
-    app.footer(flyby::settingsHelpText());
-
+// The options as they were written, before they are checked.
+struct OptionTexts {
     std::string frames = "300", colours = "16", fps = "50", passUs = "20", scale = "1", clock = "12:34:56.00";
     std::string out = "flyby.gif", trace;
+    bool traceGiven = false;
     std::vector<std::string> words;
-    app.add_option("--frames", frames, "Frames to record (default 300)")->type_name("N");
-    app.add_option("--out", out,
+};
+
+void declareOptions(CLI::App& app, OptionTexts& t)
+{
+    app.set_help_flag("-h,--help", "Print this help and exit");
+    app.footer(flyby::settingsHelpText());
+    app.add_option("--frames", t.frames, "Frames to record (default 300)")->type_name("N");
+    app.add_option("--out", t.out,
                    "Where the recording goes: .gif, .png (one numbered file per frame), .y4m, or - for Y4M "
                    "on standard output (default flyby.gif)")
         ->type_name("FILE");
-    app.add_option("--colours", colours, "Colour mode, 16 or 8 (default 16)")->type_name("16|8");
-    app.add_option("--fps", fps, "Frames per second; a frame stands for 1000/N ms (default 50)")->type_name("N");
-    app.add_option("--pass-us", passUs, "What one idle pass stands for, in microseconds (default 20)")
+    app.add_option("--colours", t.colours, "Colour mode, 16 or 8 (default 16)")->type_name("16|8");
+    app.add_option("--fps", t.fps, "Frames per second; a frame stands for 1000/N ms (default 50)")->type_name("N");
+    app.add_option("--pass-us", t.passUs, "What one idle pass stands for, in microseconds (default 20)")
         ->type_name("US");
-    app.add_option("--scale", scale, "Enlarge the images N times (default 1)")->type_name("N");
-    app.add_option("--clock", clock, "Time of day for the random seed (default 12:34:56.00)")
+    app.add_option("--scale", t.scale, "Enlarge the images N times (default 1)")->type_name("N");
+    app.add_option("--clock", t.clock, "Time of day for the random seed (default 12:34:56.00)")
         ->type_name("HH:MM:SS[.hh]");
-    app.add_option("--trace", trace, "Write one JSON line per frame to FILE (- for standard output)")
+    app.add_option("--trace", t.trace, "Write one JSON line per frame to FILE (- for standard output)")
         ->type_name("FILE");
-    app.add_option("TEXT", words, "The animation's command line: delay count, a leading - reverses the spin");
+    app.add_option("TEXT", t.words, "The animation's command line: delay count, a leading - reverses the spin");
     app.allow_extras(false);
+}
 
+// The numbers and the clock; throws UsageFailure.
+void checkValues(const OptionTexts& t, flyby::recorder::RecordOptions& o)
+{
+    o.frames = wholeNumber("--frames", t.frames, 1, 1'000'000'000'000ULL);
+    if (t.colours != "16" && t.colours != "8")
+        throw UsageFailure{"--colours takes 16 or 8, not '" + t.colours + "'"};
+    o.sixteenColourMode = t.colours == "16";
+    o.fps = static_cast<int>(wholeNumber("--fps", t.fps, 1, 1000));
+    const auto pass = flyby::parseDecimal(t.passUs);
+    if (!pass)
+        throw UsageFailure{"--pass-us takes a number of microseconds, 0 or more, not '" + t.passUs + "'"};
+    o.passMicroseconds = *pass;
+    o.scale = static_cast<int>(wholeNumber("--scale", t.scale, 1, 16));
+    const auto reading = flyby::parseClockText(t.clock);
+    if (!reading)
+        throw UsageFailure{"--clock takes a time of day HH:MM:SS or HH:MM:SS.hh, not '" + t.clock + "'"};
+    o.clock = *reading;
+}
+
+// Where the recording and the trace go; throws UsageFailure.
+void checkOutputs(const OptionTexts& t, flyby::recorder::RecordOptions& o)
+{
+    if (t.out.empty())
+        throw UsageFailure{"--out needs a file name"};
+    const auto format = flyby::recorder::formatForTarget(t.out, flyby::recorder::writtenDirectly(t.out));
+    if (!format)
+        throw UsageFailure{"cannot tell the format of '" + t.out +
+                           "': name it .gif, .png or .y4m, or - for Y4M on standard output"};
+    o.out = t.out;
+    o.format = *format;
+    if (t.trace.empty() && t.traceGiven)
+        throw UsageFailure{"--trace needs a file name"};
+    if (!t.trace.empty() && t.trace == t.out)
+        throw UsageFailure{"--trace and --out name the same file '" + t.out + "'"};
+    o.trace = t.trace;
+}
+
+flyby::recorder::RecordOptions readOptions(int argc, char** argv)
+{
+    CLI::App app("Runs flyby headless for a number of frames and records them.", "flyby-record");
+    OptionTexts texts;
+    declareOptions(app, texts);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -77,41 +123,15 @@ flyby::recorder::RecordOptions readOptions(int argc, char** argv)
     } catch (const CLI::ParseError& e) {
         throw UsageFailure{e.what()};
     }
+    texts.traceGiven = app.count("--trace") > 0;
 
-    flyby::recorder::RecordOptions o;
-    o.frames = wholeNumber("--frames", frames, 1, 1'000'000'000'000ULL);
-    if (colours != "16" && colours != "8")
-        throw UsageFailure{"--colours takes 16 or 8, not '" + colours + "'"};
-    o.sixteenColourMode = colours == "16";
-    o.fps = static_cast<int>(wholeNumber("--fps", fps, 1, 1000));
-    const auto pass = flyby::parseDecimal(passUs);
-    if (!pass)
-        throw UsageFailure{"--pass-us takes a number of microseconds, 0 or more, not '" + passUs + "'"};
-    o.passMicroseconds = *pass;
-    o.scale = static_cast<int>(wholeNumber("--scale", scale, 1, 16));
-    const auto reading = flyby::parseClockText(clock);
-    if (!reading)
-        throw UsageFailure{"--clock takes a time of day HH:MM:SS or HH:MM:SS.hh, not '" + clock + "'"};
-    o.clock = *reading;
-
-    if (out.empty())
-        throw UsageFailure{"--out needs a file name"};
-    const auto format = flyby::recorder::formatForTarget(out, flyby::recorder::writtenDirectly(out));
-    if (!format)
-        throw UsageFailure{"cannot tell the format of '" + out + "': name it .gif, .png or .y4m, or - for Y4M on "
-                           "standard output"};
-    o.out = out;
-    o.format = *format;
-    if (trace.empty() && app.count("--trace") > 0)
-        throw UsageFailure{"--trace needs a file name"};
-    if (!trace.empty() && trace == out)
-        throw UsageFailure{"--trace and --out name the same file '" + out + "'"};
-    o.trace = trace;
-
-    std::vector<std::string_view> views(words.begin(), words.end());
-    o.commandLine = flyby::commandLineText(views);
-    o.progress = isatty(STDERR_FILENO) != 0;
-    return o;
+    flyby::recorder::RecordOptions options;
+    checkValues(texts, options);
+    checkOutputs(texts, options);
+    std::vector<std::string_view> views(texts.words.begin(), texts.words.end());
+    options.commandLine = flyby::commandLineText(views);
+    options.progress = isatty(STDERR_FILENO) != 0;
+    return options;
 }
 
 }  // namespace
