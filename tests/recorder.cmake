@@ -4,3 +4,4 @@
 flyby_test(recorder LIBS flyby_recording)
 flyby_test(gif_encoder LIBS flyby_recorder)
 flyby_e2e_test(record_cli record_cli.sh)
+flyby_e2e_test(record_faults record_faults.sh)

@@ -60,7 +60,7 @@ private:
 std::vector<Frame> coreFrames(const RecordOptions& options)
 {
     CapturingDisplay display(options.frames);
-    flyby::testing::HeadlessRun run(options.commandLine, &display, options.sixteenColourMode, options.clock);
+    flyby::testing::HeadlessRun run(options.commandLine, &display, options.sixteenColourMode, options.clock.value());
     run.console().outputRedirected = true;
     run.console().passMicroseconds = options.passMicroseconds;
     EXPECT_EQ(run.toEnd(), 0);
@@ -243,7 +243,7 @@ TEST(GifRecording, BlankFramesMergeIntoOneLongFrame)
     options.frames = 40;
     options.out = dir / "a.gif";
     options.sixteenColourMode = false;
-    options.clock = {0, 0, 0, 0};
+    options.clock = flyby::ClockReading{0, 0, 0, 0};
     ASSERT_EQ(record(options).status, 0);
     const DecodedGif gif = decodeGif(dir / "a.gif");
     ASSERT_EQ(gif.frames.size(), 11u);

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "platform/quoting.hpp"
+
 namespace flyby {
 namespace {
 
@@ -44,6 +46,28 @@ TEST(Settings, GoodValues)
     EXPECT_EQ(s.clock->hundredths, 50);
 }
 
+TEST(Settings, TheBoundsAreTaken)
+{
+    const Settings s = read({{"FLYBY_FRAME_MS", "60000"}, {"FLYBY_PASS_US", "1000000"}});
+    EXPECT_EQ(s.frameMs, 60000);
+    EXPECT_EQ(s.passUs, 1000000);
+}
+
+TEST(Settings, AQuotedValueStaysOnOneLine)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain", "'plain'"},
+        {"two\nlines", "'two\\nlines'"},
+        {"tab\tand\rreturn", "'tab\\tand\\rreturn'"},
+        {"it's", "'it\\'s'"},
+        {"\x1b[2J", "'\\x1B[2J'"},
+        {"日本", "'日本'"},
+        {"\xff\xfe", "'\\xFF\\xFE'"},
+    };
+    for (const auto& [value, shown] : cases)
+        EXPECT_EQ(quoted(value), shown) << value;
+}
+
 TEST(Settings, BadValuesNameTheVariable)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -52,6 +76,8 @@ TEST(Settings, BadValuesNameTheVariable)
         {"FLYBY_FRAME_MS", "0"},      {"FLYBY_FRAME_MS", "-5"},  {"FLYBY_FRAME_MS", "fast"},
         {"FLYBY_PASS_US", "-1"},      {"FLYBY_PASS_US", "1e400"}, {"FLYBY_CLOCK", "25:00:00"},
         {"FLYBY_CLOCK", "12:34"},     {"FLYBY_CLOCK", "12:34:56.5"}, {"FLYBY_SCALE", "99999999999"},
+        {"FLYBY_FRAME_MS", "60000.5"}, {"FLYBY_FRAME_MS", "100000000000000000000000000"}, {"FLYBY_PASS_US", "1000001"},
+        {"FLYBY_DISPLAY", "window\nterminal"},
     };
     for (const auto& [name, value] : cases) {
         try {
@@ -59,6 +85,7 @@ TEST(Settings, BadValuesNameTheVariable)
             ADD_FAILURE() << name << "=" << value << " accepted";
         } catch (const UsageError& e) {
             EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << "a message of more than one line";
         }
     }
 }

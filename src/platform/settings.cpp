@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/quoting.hpp"
+
 namespace flyby {
 
 namespace {
@@ -101,14 +103,14 @@ bool readFrameMs(std::string_view v, Settings& s)
 {
     const auto ms = parseDecimal(v);
     s.frameMs = ms.value_or(0);
-    return ms && *ms > 0;
+    return ms && *ms > 0 && *ms <= 60'000;
 }
 
 bool readPassUs(std::string_view v, Settings& s)
 {
     const auto us = parseDecimal(v);
     s.passUs = us.value_or(20);
-    return us.has_value();
+    return us && *us <= 1'000'000;
 }
 
 bool readClock(std::string_view v, Settings& s)
@@ -132,9 +134,9 @@ constexpr Variable variables[] = {
      readScale},
     {"FLYBY_FULLSCREEN", "1", "start fullscreen", "1 (or 0)", readFullscreen},
     {"FLYBY_FRAME_MS", "MS", "time one frame stands for (default: one display refresh)",
-     "a number of milliseconds above 0", readFrameMs},
-    {"FLYBY_PASS_US", "US", "time one idle pass stands for (default 20)", "a number of microseconds, 0 or more",
-     readPassUs},
+     "a number of milliseconds above 0, up to 60000", readFrameMs},
+    {"FLYBY_PASS_US", "US", "time one idle pass stands for (default 20)",
+     "a number of microseconds from 0 to 1000000", readPassUs},
     {"FLYBY_CLOCK", "HH:MM:SS[.hh]", "a fixed time of day for the random seed",
      "a time of day HH:MM:SS or HH:MM:SS.hh", readClock},
 };
@@ -149,7 +151,7 @@ Settings readSettings(const EnvironmentLookup& lookup)
         if (value == nullptr || *value == '\0')
             continue;  // unset, or set to nothing: the default
         if (!variable.read(value, s))
-            throw UsageError(std::string("bad ") + variable.name + "='" + value + "': it takes " + variable.takes);
+            throw UsageError(std::string("bad ") + variable.name + "=" + quoted(value) + ": it takes " + variable.takes);
     }
     return s;
 }

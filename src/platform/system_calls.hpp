@@ -8,6 +8,11 @@
 
 namespace flyby {
 
+// Opens each of standard input, output and error that is closed on
+// /dev/null, so that no connection the program makes later (the X server's,
+// a file) takes descriptor 0, 1 or 2 and receives the program's text.
+void openClosedStandardStreams();
+
 // Whether a descriptor is a regular file or a pipe: data given on purpose.
 bool isFileOrPipe(int fd);
 

@@ -16,6 +16,7 @@
 #include "platform/graphics_screen.hpp"
 #include "platform/pacer.hpp"
 #include "platform/settings.hpp"
+#include "platform/system_calls.hpp"
 
 namespace {
 
@@ -88,6 +89,7 @@ flyby::OpenedDisplay openDisplay(const flyby::Settings& settings)
 
 int main(int argc, char** argv)
 {
+    flyby::openClosedStandardStreams();
     // A closed reader of the report must not kill the program before it has
     // put the device back.
     std::signal(SIGPIPE, SIG_IGN);

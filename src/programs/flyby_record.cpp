@@ -1,6 +1,8 @@
 // flyby-record: the animation run headless for a number of frames, recorded
 // as an animated GIF, PNG frames or a Y4M stream.
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -14,7 +16,9 @@
 #include "app/start_up.hpp"
 #include "platform/recorder/output_file.hpp"
 #include "platform/settings.hpp"
+#include "platform/quoting.hpp"
 #include "platform/signals.hpp"
+#include "platform/system_calls.hpp"
 #include "programs/recording.hpp"
 
 namespace {
@@ -39,7 +43,7 @@ std::uint64_t wholeNumber(const std::string& option, const std::string& text, st
     }
     if (!ok || value < low || value > high)
         throw UsageFailure{option + " takes a whole number from " + std::to_string(low) + " to " +
-                           std::to_string(high) + ", not '" + text + "'"};
+                           std::to_string(high) + ", not " + flyby::quoted(text)};
     return value;
 }
 
@@ -65,7 +69,7 @@ void declareOptions(CLI::App& app, OptionTexts& t)
     app.add_option("--pass-us", t.passUs, "What one idle pass stands for, in microseconds (default 20)")
         ->type_name("US");
     app.add_option("--scale", t.scale, "Enlarge the images N times (default 1)")->type_name("N");
-    app.add_option("--clock", t.clock, "Time of day for the random seed (default 12:34:56.00)")
+    app.add_option("--clock", t.clock, "Time of day for the random seed, or now (default 12:34:56.00)")
         ->type_name("HH:MM:SS[.hh]");
     app.add_option("--trace", t.trace, "Write one JSON line per frame to FILE (- for standard output)")
         ->type_name("FILE");
@@ -78,18 +82,67 @@ void checkValues(const OptionTexts& t, flyby::recorder::RecordOptions& o)
 {
     o.frames = wholeNumber("--frames", t.frames, 1, 1'000'000'000'000ULL);
     if (t.colours != "16" && t.colours != "8")
-        throw UsageFailure{"--colours takes 16 or 8, not '" + t.colours + "'"};
+        throw UsageFailure{"--colours takes 16 or 8, not " + flyby::quoted(t.colours)};
     o.sixteenColourMode = t.colours == "16";
     o.fps = static_cast<int>(wholeNumber("--fps", t.fps, 1, 1000));
     const auto pass = flyby::parseDecimal(t.passUs);
     if (!pass)
-        throw UsageFailure{"--pass-us takes a number of microseconds, 0 or more, not '" + t.passUs + "'"};
+        throw UsageFailure{"--pass-us takes a number of microseconds, 0 or more, not " + flyby::quoted(t.passUs)};
     o.passMicroseconds = *pass;
     o.scale = static_cast<int>(wholeNumber("--scale", t.scale, 1, 16));
-    const auto reading = flyby::parseClockText(t.clock);
-    if (!reading)
-        throw UsageFailure{"--clock takes a time of day HH:MM:SS or HH:MM:SS.hh, not '" + t.clock + "'"};
-    o.clock = *reading;
+    if (t.clock == "now") {
+        o.clock = std::nullopt;  // the real time of day
+    } else {
+        const auto reading = flyby::parseClockText(t.clock);
+        if (!reading)
+            throw UsageFailure{"--clock takes a time of day HH:MM:SS or HH:MM:SS.hh, or now, not " +
+                               flyby::quoted(t.clock)};
+        o.clock = *reading;
+    }
+}
+
+// What a target names on the file system: its device and inode, or, for a
+// file that does not exist yet, its folder's and its own name. "-" is
+// standard output.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;
+    bool known = false;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identityOf(const std::string& path)
+{
+    struct stat info {};
+    if (path == "-" ? ::fstat(STDOUT_FILENO, &info) == 0 : ::stat(path.c_str(), &info) == 0)
+        return {info.st_dev, info.st_ino, {}, true};
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    if (::stat(folder.c_str(), &info) != 0)
+        return {};
+    return {info.st_dev, info.st_ino, slash == std::string::npos ? path : path.substr(slash + 1), true};
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    const FileIdentity first = identityOf(a);
+    return first.known && first == identityOf(b);
+}
+
+// Whether a target is a terminal, which binary video must not be written to.
+bool isTerminal(const std::string& path)
+{
+    if (path == "-")
+        return ::isatty(STDOUT_FILENO) != 0;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
+        return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const bool terminal = fd >= 0 && ::isatty(fd) != 0;
+    if (fd >= 0)
+        ::close(fd);
+    return terminal;
 }
 
 // Where the recording and the trace go; throws UsageFailure.
@@ -99,14 +152,16 @@ void checkOutputs(const OptionTexts& t, flyby::recorder::RecordOptions& o)
         throw UsageFailure{"--out needs a file name"};
     const auto format = flyby::recorder::formatForTarget(t.out, flyby::recorder::writtenDirectly(t.out));
     if (!format)
-        throw UsageFailure{"cannot tell the format of '" + t.out +
-                           "': name it .gif, .png or .y4m, or - for Y4M on standard output"};
+        throw UsageFailure{"cannot tell the format of " + flyby::quoted(t.out) +
+                           ": name it .gif, .png or .y4m, or - for Y4M on standard output"};
     o.out = t.out;
     o.format = *format;
+    if (o.format == flyby::recorder::Format::y4m && isTerminal(t.out))
+        throw UsageFailure{"will not write Y4M video to a terminal: redirect it, or name a file with --out"};
     if (t.trace.empty() && t.traceGiven)
         throw UsageFailure{"--trace needs a file name"};
-    if (!t.trace.empty() && t.trace == t.out)
-        throw UsageFailure{"--trace and --out name the same file '" + t.out + "'"};
+    if (!t.trace.empty() && (t.trace == t.out || sameFile(t.trace, t.out)))
+        throw UsageFailure{"--trace and --out name the same file " + flyby::quoted(t.out)};
     o.trace = t.trace;
 }
 
@@ -138,6 +193,7 @@ flyby::recorder::RecordOptions readOptions(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    flyby::openClosedStandardStreams();
     flyby::recorder::RecordOptions options;
     try {
         options = readOptions(argc, argv);

@@ -3,6 +3,7 @@
 // GIF, PNG frames or a Y4M stream.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/clock.hpp"
@@ -18,7 +19,7 @@ struct RecordOptions {
     int fps = 50;
     double passMicroseconds = 20;
     int scale = 1;
-    ClockReading clock{12, 34, 56, 0};
+    std::optional<ClockReading> clock = ClockReading{12, 34, 56, 0};  // nullopt: the real time of day
     std::string trace;  // empty: no trace; "-": standard output
     std::string commandLine;
     bool progress = false;

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# flyby-record refusing what would go wrong: a trace and an output that are
+# one file under two names, binary video on a terminal, values that would
+# break a one-line message; and --clock now.
+set -uo pipefail
+
+record="${FLYBY_RECORD_BIN:?}/flyby-record"
+work=$(mktemp -d "${TMPDIR:-/tmp}/flyby-record-faults.XXXXXX")
+session="flyby-record-faults-$$"
+cleanup() {
+  tmux kill-session -t "$session" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+expect_status() {
+  local want=$1; shift
+  "$@" 2>"$work/err"
+  local got=$?
+  [ "$got" -eq "$want" ] || fail "$* exited $got, wanted $want: $(head -c 300 "$work/err")"
+}
+
+# One file under two names, existing or not.
+expect_status 64 "$record" --frames 3 --trace ./z.gif --out z.gif
+[ -e z.gif ] && fail "z.gif was written although the trace would share it"
+mkdir sub
+expect_status 64 "$record" --frames 3 --trace sub/../z.gif --out z.gif
+: >y.gif
+ln -s y.gif link.gif
+expect_status 64 "$record" --frames 3 --trace link.gif --out y.gif
+[ -s y.gif ] && fail "y.gif was written through its link"
+expect_status 0 "$record" --frames 3 --trace t.json --out z.gif
+[ "$(wc -l <t.json)" -eq 3 ] || fail "the trace beside z.gif has $(wc -l <t.json) lines, not 3"
+
+# A value with a line break is quoted on one line.
+expect_status 64 "$record" --frames $'3\n4' --out z.gif
+[ "$(wc -l <"$work/err")" -le 2 ] || fail "a bad value's message takes $(wc -l <"$work/err") lines"
+grep -q "'3\\\\n4'" "$work/err" || fail "the bad value is not shown escaped: $(cat "$work/err")"
+
+# The real time of day seeds a run that still works.
+expect_status 0 "$record" --frames 2 --clock now --out now.gif
+[ "$(head -c 6 now.gif)" = "GIF89a" ] || fail "--clock now made no GIF"
+expect_status 64 "$record" --frames 2 --clock later --out later.gif
+
+# Y4M on a terminal is refused, as compressors refuse to write to one.
+tmux new-session -d -s "$session" -x 80 -y 24 \
+  "'$record' --frames 2 --out - 2>'$work/tty-err'; echo \$? >'$work/tty-status'; sleep 30"
+for _ in $(seq 100); do
+  [ -s "$work/tty-status" ] && break
+  sleep 0.1
+done
+[ "$(cat "$work/tty-status" 2>/dev/null)" = 64 ] ||
+  fail "Y4M to a terminal: status $(cat "$work/tty-status" 2>/dev/null), wanted 64"
+grep -q "terminal" "$work/tty-err" 2>/dev/null || fail "the refusal does not name the terminal"
+expect_status 0 sh -c "'$record' --frames 2 --out - | head -c 9 >head.txt"
+[ "$(cat head.txt)" = "YUV4MPEG2" ] || fail "Y4M to a pipe is not written"
+
+[ "$failures" -eq 0 ] && echo "record_faults: all checks passed"
+exit "$failures"
