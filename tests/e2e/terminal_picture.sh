@@ -16,7 +16,7 @@ shows_expected() {
 }
 
 # A frame time of ten minutes keeps the first frame on the screen.
-type_line "FLYBY_FRAME_MS=600000 FLYBY_COLOURS=16 bash $W/run.sh pic"
+type_line "FLYBY_FRAME_MS=60000 FLYBY_COLOURS=16 bash $W/run.sh pic"
 wait_for 30 has_braille || fail "no braille picture appeared"
 wait_for 30 shows_expected || fail "the picture differs from the first frame: $(diff "$W/expected" "$W/shown" | head -20)"
 

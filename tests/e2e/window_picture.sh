@@ -13,7 +13,7 @@ shot_matches() {
 check_first_frame() {  # CLOCK SCALE
     local clock=$1 scale=$2 w
     "$frame_dump" "$clock" 1 "$work/ref.ppm"
-    start_flyby FLYBY_CLOCK="$clock" FLYBY_SCALE="$scale" FLYBY_FRAME_MS=600000 --
+    start_flyby FLYBY_CLOCK="$clock" FLYBY_SCALE="$scale" FLYBY_FRAME_MS=60000 --
     w=$(window_of_flyby)
     if [ -z "$w" ]; then fail "clock $clock scale $scale: no window"; kill_flyby; return; fi
     eval "$(xdotool getwindowgeometry --shell "$w")"
