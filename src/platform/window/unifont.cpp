@@ -1,3 +1,7 @@
+// The index holds each glyph's code point and where its digits begin; the
+// digits are decoded at every lookup, cheap enough for text that shows only
+// in the error report.
+
 #include "platform/window/unifont.hpp"
 
 #include <algorithm>

@@ -2,7 +2,9 @@
 // GNU Unifont glyphs from its .hex format: one glyph a line, the code point
 // in hex, a colon, then 32 hex digits (8x16 pixels) or 64 (16x16), row by
 // row, the leftmost pixel in the highest bit. The text is kept as it is and
-// indexed once; a glyph is decoded when it is drawn.
+// indexed once; a glyph is decoded when it is drawn. Only 8x16 and 16x16
+// glyphs (no combining, no other sizes); the whole file stays in memory,
+// about 4 MB for the Debian package's unifont_jp.hex. Standard C++ only.
 
 #include <array>
 #include <cstdint>

@@ -1,5 +1,10 @@
 // The window display: the framebuffer in an SDL2 window, the window's
-// keyboard as the console's, and the text layer drawn with Unifont.
+// keyboard as the console's, and the text layer drawn with Unifont. One
+// window a process (it starts and quits SDL's video), never on SDL's
+// drivers that show nothing; it shows frames and keeps the window
+// responsive while it waits, and the caller paces. Depends on SDL2 and,
+// for text only, the unifont package's .hex file (read when text first
+// shows); start-up, keys, layout and picture are in the files beside it.
 
 #include <SDL.h>
 #include <unistd.h>
@@ -17,12 +22,12 @@
 #include "platform/displays.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/pc98_keys.hpp"
-#include "platform/signals.hpp"
 #include "platform/system_calls.hpp"
 #include "platform/window/unifont.hpp"
 #include "platform/window/window_keys.hpp"
 #include "platform/window/window_layout.hpp"
 #include "platform/window/window_picture.hpp"
+#include "platform/window/window_start.hpp"
 
 namespace flyby {
 
@@ -36,32 +41,9 @@ constexpr int textColour = 7;  // white
 // this long keep the reaction to it prompt.
 constexpr int longestSleepMs = 50;
 
-// Whether an OpenGL renderer's driver is one of Mesa's software rasterisers.
-bool rendersOnTheCpu(SDL_Renderer* renderer)
-{
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr)
-        return false;
-    const std::string_view name = info.name;
-    if (name != "opengl" && name != "opengles2")
-        return false;
-    constexpr unsigned glRenderer = 0x1F01;  // GL_RENDERER
-    using GetString = const unsigned char* (*)(unsigned);
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* text = getString != nullptr ? getString(glRenderer) : nullptr;
-    if (text == nullptr)
-        return false;
-    const std::string_view driver = reinterpret_cast<const char*>(text);
-    for (const std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
-        if (driver.find(software) != std::string_view::npos)
-            return true;
-    return false;
-}
-
 class WindowDisplay final : public Display {
 public:
     explicit WindowDisplay(const Settings& settings);
-    ~WindowDisplay() override;
     WindowDisplay(const WindowDisplay&) = delete;
     WindowDisplay& operator=(const WindowDisplay&) = delete;
 
@@ -77,13 +59,19 @@ private:
     void show();
     void pumpEvents();
     void handle(const SDL_Event& event);
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    void handleKeyDown(const SDL_Keysym& keysym);
+    void handleText(std::string_view text);
     void push(const KeyStroke& stroke);
     void readFrameTime();
     const window::Unifont* font();
 
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    // In the order of their making; they go in reverse, SDL itself last.
+    window::Video video_;
+    window::OwnedWindow window_;
+    window::OwnedRenderer renderer_;
+    window::OwnedTexture texture_;
+    window::TextInput textInput_;
 
     window::ArgbPalette palette_ = window::argbPalette();
     std::vector<std::uint32_t> picture_;  // 640x400 ARGB, what the texture holds
@@ -106,85 +94,16 @@ private:
 };
 
 WindowDisplay::WindowDisplay(const Settings& settings)
-    : picture_(static_cast<std::size_t>(screenWidth * screenHeight), palette_[0]), frameMs_(settings.frameMs)
+    : video_(window::Video::start()),
+      window_(window::openWindow(window::windowScale(settings.scale), settings.fullscreen)),
+      renderer_(window::chooseRenderer(window_.get())),
+      texture_(window::makeTexture(renderer_.get())),
+      picture_(static_cast<std::size_t>(screenWidth * screenHeight), palette_[0]),
+      frameMs_(settings.frameMs)
 {
-    // Signals are the program's (Ctrl+C is a key, SIGTERM ends the run
-    // at its next step); SDL must not take them over. Ours are in
-    // place before the window shows, so none sent at sight of it is lost.
-    signals::install();
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // frames are paced here
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        throw DisplayUnavailable(std::string("SDL cannot start its video subsystem: ") + SDL_GetError());
-    // When no window system answers, SDL falls back to drivers that show
-    // nothing anywhere; a window there would animate unseen for ever.
-    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
-    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && (chosen == nullptr || *chosen == '\0')) {
-        SDL_Quit();
-        const auto variable = [](const char* name) {
-            const char* value = SDL_getenv(name);
-            return std::string(name) + "=" + (value != nullptr ? value : "");
-        };
-        throw DisplayUnavailable("SDL finds no window system to open a window on (" + variable("DISPLAY") + ", " +
-                                 variable("WAYLAND_DISPLAY") + ")");
-    }
-
-    int scale = settings.scale;
-    if (scale <= 0) {
-        SDL_Rect desktop{};
-        if (SDL_GetDisplayUsableBounds(0, &desktop) != 0)
-            desktop = {};
-        scale = window::startingScale(desktop.w, desktop.h);
-    }
-    scale = std::min(scale, 32767 / screenWidth);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (settings.fullscreen)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("flyby", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth * scale,
-                               screenHeight * scale, flags);
-    if (window_ == nullptr) {
-        const std::string why = SDL_GetError();
-        SDL_Quit();
-        throw DisplayUnavailable("SDL cannot open a window: " + why);
-    }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ != nullptr && rendersOnTheCpu(renderer_)) {
-        // OpenGL emulated on the processor (a virtual X server, a machine
-        // without a GPU driver) costs several times what SDL's own software
-        // renderer costs for this picture.
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
-    }
-    if (renderer_ == nullptr) {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (renderer_ != nullptr)
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screenWidth,
-                                     screenHeight);
-    if (texture_ == nullptr) {
-        const std::string why = SDL_GetError();
-        if (renderer_ != nullptr)
-            SDL_DestroyRenderer(renderer_);
-        SDL_DestroyWindow(window_);
-        SDL_Quit();
-        throw DisplayUnavailable("SDL cannot draw in its window: " + why);
-    }
-    SDL_UpdateTexture(texture_, nullptr, picture_.data(), screenWidth * 4);
-    SDL_StartTextInput();
+    SDL_UpdateTexture(texture_.get(), nullptr, picture_.data(), screenWidth * 4);
     readFrameTime();
     show();
-}
-
-WindowDisplay::~WindowDisplay()
-{
-    SDL_StopTextInput();
-    SDL_DestroyTexture(texture_);
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
-    SDL_Quit();
 }
 
 void WindowDisplay::readFrameTime()
@@ -192,7 +111,7 @@ void WindowDisplay::readFrameTime()
     double ms = frameMs_;
     if (!(ms > 0)) {
         SDL_DisplayMode mode{};
-        const int index = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+        const int index = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
         ms = SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0 ? 1000.0 / mode.refresh_rate
                                                                                   : 1000.0 / 60.0;
     }
@@ -239,26 +158,26 @@ void WindowDisplay::updatePicture(const GraphicsScreen& screen)
         if (const window::Unifont* f = font())
             window::drawText(screen.text(), *f, palette_[textColour], picture_);
     const SDL_Rect rect{changed.left, changed.top, changed.right - changed.left + 1, changed.bottom - changed.top + 1};
-    SDL_UpdateTexture(texture_, &rect, picture_.data() + rect.y * screenWidth + rect.x, screenWidth * 4);
+    SDL_UpdateTexture(texture_.get(), &rect, picture_.data() + rect.y * screenWidth + rect.x, screenWidth * 4);
 }
 
 void WindowDisplay::show()
 {
     needsShow_ = false;
-    if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0)
+    if ((SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0)
         return;
     int width = 0;
     int height = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
+    if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0)
         return;
     const window::Rect place = window::pictureRect(width, height);
     if (place.width != width || place.height != height) {  // black bars around the picture
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer_.get());
     }
     const SDL_Rect target{place.x, place.y, place.width, place.height};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+    SDL_RenderPresent(renderer_.get());
 }
 
 void WindowDisplay::presentFrame(const GraphicsScreen& screen, const FrameInfo&)
@@ -318,52 +237,58 @@ void WindowDisplay::handle(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_QUIT: endStatus_ = 0; break;
-    case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: endStatus_ = 0; break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED: needsShow_ = true; break;
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED: readFrameTime(); break;
-        default: break;
-        }
-        break;
+    case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         // The texture's contents are gone: give it the whole picture again.
-        SDL_UpdateTexture(texture_, nullptr, picture_.data(), screenWidth * 4);
+        SDL_UpdateTexture(texture_.get(), nullptr, picture_.data(), screenWidth * 4);
         needsShow_ = true;
         break;
-    case SDL_KEYDOWN: {
-        const window::KeyDown key = window::translateKeyDown(event.key.keysym.sym, event.key.keysym.mod);
-        keyModifiers_ = event.key.keysym.mod;
-        textRepeatsKey_ = key.characterFromKey;
-        if (key.breakRequest)
-            pc98::recordBreakRequest();
-        if (key.toggleFullscreen) {
-            const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-            SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            needsShow_ = true;
-        }
-        if (key.hasStroke)
-            push(key.stroke);
-        break;
-    }
-    case SDL_TEXTINPUT: {
-        if (textRepeatsKey_) {
-            textRepeatsKey_ = false;
-            break;
-        }
-        const std::string_view text(event.text.text);
-        std::size_t position = 0;
-        KeyStroke stroke;
-        while (window::nextTextStroke(text, position, keyModifiers_, stroke))
-            push(stroke);
-        break;
-    }
+    case SDL_KEYDOWN: handleKeyDown(event.key.keysym); break;
+    case SDL_TEXTINPUT: handleText(event.text.text); break;
     default: break;
     }
+}
+
+void WindowDisplay::handleWindowEvent(const SDL_WindowEvent& event)
+{
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE: endStatus_ = 0; break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED: needsShow_ = true; break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: readFrameTime(); break;
+    default: break;
+    }
+}
+
+void WindowDisplay::handleKeyDown(const SDL_Keysym& keysym)
+{
+    const window::KeyDown key = window::translateKeyDown(keysym.sym, keysym.mod);
+    keyModifiers_ = keysym.mod;
+    textRepeatsKey_ = key.characterFromKey;
+    if (key.breakRequest)
+        pc98::recordBreakRequest();
+    if (key.toggleFullscreen) {
+        const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        needsShow_ = true;
+    }
+    if (key.hasStroke)
+        push(key.stroke);
+}
+
+void WindowDisplay::handleText(std::string_view text)
+{
+    if (textRepeatsKey_) {
+        textRepeatsKey_ = false;
+        return;
+    }
+    std::size_t position = 0;
+    KeyStroke stroke;
+    while (window::nextTextStroke(text, position, keyModifiers_, stroke))
+        push(stroke);
 }
 
 void WindowDisplay::push(const KeyStroke& stroke)

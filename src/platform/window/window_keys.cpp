@@ -1,5 +1,13 @@
+// The keys without a character are one table, looked up once the keypad
+// has its Num Lock meaning; everything else is a character key.
+
 #include "platform/window/window_keys.hpp"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "figure/utf8.hpp"
 #include "platform/pc98_keys.hpp"
 
 namespace flyby::window {
@@ -16,37 +24,96 @@ Modifiers modifiersOf(unsigned mod)
     return {(mod & (KMOD_ALT | KMOD_MODE)) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_SHIFT) != 0};
 }
 
+// What a key without a character gives: one byte, an editing key's code,
+// a function key's number, or STOP.
+enum class Gives : std::uint8_t { byte, editingKey, functionKey, breakRequest };
+
+struct NamedKey {
+    SDL_Keycode key;
+    Gives gives;
+    std::uint8_t code;                   // the byte, the editing code or the function key's number
+    bool grphTogglesFullscreen = false;  // GRPH+RETURN, which the key test drops
+};
+
+constexpr NamedKey namedKeys[] = {
+    {SDLK_RETURN, Gives::byte, pc98::returnKey, true},
+    {SDLK_KP_ENTER, Gives::byte, pc98::returnKey},
+    {SDLK_ESCAPE, Gives::byte, pc98::escapeKey},
+    {SDLK_TAB, Gives::byte, pc98::tabKey},
+    {SDLK_BACKSPACE, Gives::byte, pc98::backspaceKey},
+    {SDLK_PAGEUP, Gives::editingKey, pc98::rollUp},
+    {SDLK_PAGEDOWN, Gives::editingKey, pc98::rollDown},
+    {SDLK_INSERT, Gives::editingKey, pc98::insertKey},
+    {SDLK_DELETE, Gives::editingKey, pc98::deleteKey},
+    {SDLK_HOME, Gives::editingKey, pc98::homeClear},
+    {SDLK_END, Gives::editingKey, pc98::help},
+    {SDLK_UP, Gives::editingKey, pc98::cursorUp},
+    {SDLK_DOWN, Gives::editingKey, pc98::cursorDown},
+    {SDLK_LEFT, Gives::editingKey, pc98::cursorLeft},
+    {SDLK_RIGHT, Gives::editingKey, pc98::cursorRight},
+    {SDLK_PAUSE, Gives::breakRequest, 0},
+    {SDLK_F1, Gives::functionKey, 1},
+    {SDLK_F2, Gives::functionKey, 2},
+    {SDLK_F3, Gives::functionKey, 3},
+    {SDLK_F4, Gives::functionKey, 4},
+    {SDLK_F5, Gives::functionKey, 5},
+    {SDLK_F6, Gives::functionKey, 6},
+    {SDLK_F7, Gives::functionKey, 7},
+    {SDLK_F8, Gives::functionKey, 8},
+    {SDLK_F9, Gives::functionKey, 9},
+    {SDLK_F10, Gives::functionKey, 10},
+    {SDLK_F11, Gives::functionKey, 11},
+    {SDLK_F12, Gives::functionKey, 12},
+};
+
+// The keypad's second meaning with Num Lock off.
+constexpr std::pair<SDL_Keycode, SDL_Keycode> keypadNavigation[] = {
+    {SDLK_KP_8, SDLK_UP},     {SDLK_KP_2, SDLK_DOWN},      {SDLK_KP_4, SDLK_LEFT},
+    {SDLK_KP_6, SDLK_RIGHT},  {SDLK_KP_7, SDLK_HOME},      {SDLK_KP_1, SDLK_END},
+    {SDLK_KP_9, SDLK_PAGEUP}, {SDLK_KP_3, SDLK_PAGEDOWN},  {SDLK_KP_0, SDLK_INSERT},
+    {SDLK_KP_PERIOD, SDLK_DELETE},
+};
+
+SDL_Keycode withoutNumLock(SDL_Keycode key)
+{
+    const auto found = std::find_if(std::begin(keypadNavigation), std::end(keypadNavigation),
+                                    [key](const auto& entry) { return entry.first == key; });
+    return found != std::end(keypadNavigation) ? found->second : key;
+}
+
+const NamedKey* namedKey(SDL_Keycode key)
+{
+    const auto found = std::find_if(std::begin(namedKeys), std::end(namedKeys),
+                                    [key](const NamedKey& entry) { return entry.key == key; });
+    return found != std::end(namedKeys) ? found : nullptr;
+}
+
+KeyDown namedKeyDown(const NamedKey& named, const Modifiers& m)
+{
+    KeyDown result;
+    result.hasStroke = named.gives != Gives::breakRequest;
+    switch (named.gives) {
+    case Gives::byte: result.stroke = KeyStroke::byte(named.code, m.grph, m.ctrl); break;
+    case Gives::editingKey: result.stroke = pc98::editingKey(named.code, m.grph, m.ctrl); break;
+    case Gives::functionKey: result.stroke = pc98::functionKey(named.code, m.shift, m.grph, m.ctrl); break;
+    case Gives::breakRequest: result.breakRequest = true; break;
+    }
+    result.toggleFullscreen = named.grphTogglesFullscreen && m.grph;
+    return result;
+}
+
 // A character as UTF-8 in a stroke; false for what is no character.
 bool characterStroke(char32_t c, const Modifiers& m, KeyStroke& stroke)
 {
     stroke = KeyStroke{};
     stroke.grph = m.grph;
     stroke.ctrl = m.ctrl;
-    auto& b = stroke.bytes;
-    if (c < 0x80) {
-        b[0] = static_cast<std::uint8_t>(c);
-        stroke.length = 1;
-    } else if (c < 0x800) {
-        b[0] = static_cast<std::uint8_t>(0xC0 | (c >> 6));
-        b[1] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-        stroke.length = 2;
-    } else if (c < 0x10000) {
-        if (c >= 0xD800 && c <= 0xDFFF)
-            return false;
-        b[0] = static_cast<std::uint8_t>(0xE0 | (c >> 12));
-        b[1] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
-        b[2] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-        stroke.length = 3;
-    } else if (c < 0x110000) {
-        b[0] = static_cast<std::uint8_t>(0xF0 | (c >> 18));
-        b[1] = static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F));
-        b[2] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
-        b[3] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-        stroke.length = 4;
-    } else {
-        return false;
-    }
-    return true;
+    char bytes[4];
+    const std::size_t length = utf8::encode(c, bytes);
+    for (std::size_t i = 0; i < length; ++i)
+        stroke.bytes[i] = static_cast<std::uint8_t>(bytes[i]);
+    stroke.length = static_cast<std::uint8_t>(length);
+    return length != 0;
 }
 
 // The character a key types by itself, or 0: the key codes of character
@@ -90,22 +157,27 @@ int controlByte(char32_t c)
     }
 }
 
-// The keypad's second meaning with Num Lock off.
-SDL_Keycode keypadNavigation(SDL_Keycode key)
+// A character key with Ctrl or Alt held, when the text (if any) is not
+// what the old keyboard produced; without them it types through text input.
+KeyDown characterKeyDown(SDL_Keycode key, bool numLock, const Modifiers& m)
 {
-    switch (key) {
-    case SDLK_KP_8: return SDLK_UP;
-    case SDLK_KP_2: return SDLK_DOWN;
-    case SDLK_KP_4: return SDLK_LEFT;
-    case SDLK_KP_6: return SDLK_RIGHT;
-    case SDLK_KP_7: return SDLK_HOME;
-    case SDLK_KP_1: return SDLK_END;
-    case SDLK_KP_9: return SDLK_PAGEUP;
-    case SDLK_KP_3: return SDLK_PAGEDOWN;
-    case SDLK_KP_0: return SDLK_INSERT;
-    case SDLK_KP_PERIOD: return SDLK_DELETE;
-    default: return key;
+    KeyDown result;
+    if (!m.ctrl && !m.grph)
+        return result;
+    char32_t c = keyCharacter(key, numLock);
+    if (c == 0)
+        return result;  // a modifier or another key without a character
+    if (m.ctrl && controlByte(c) >= 0) {
+        result.stroke = KeyStroke::byte(static_cast<std::uint8_t>(controlByte(c)), m.grph, true);
+    } else {
+        if (m.shift && c >= U'a' && c <= U'z')
+            c = c - U'a' + U'A';
+        if (!characterStroke(c, m, result.stroke))
+            return KeyDown{};
     }
+    result.hasStroke = true;
+    result.characterFromKey = true;
+    return result;
 }
 
 }  // namespace
@@ -115,104 +187,21 @@ KeyDown translateKeyDown(SDL_Keycode key, unsigned modifiers)
     const Modifiers m = modifiersOf(modifiers);
     const bool numLock = (modifiers & KMOD_NUM) != 0;
     if (!numLock)
-        key = keypadNavigation(key);
-
-    KeyDown result;
-    const auto deliver = [&](const KeyStroke& stroke) {
-        result.hasStroke = true;
-        result.stroke = stroke;
-    };
-    const auto editing = [&](std::uint8_t code) { deliver(pc98::editingKey(code, m.grph, m.ctrl)); };
-
-    switch (key) {
-    case SDLK_RETURN:
-        result.toggleFullscreen = m.grph;
-        deliver(KeyStroke::byte(pc98::returnKey, m.grph, m.ctrl));
-        return result;
-    case SDLK_KP_ENTER: deliver(KeyStroke::byte(pc98::returnKey, m.grph, m.ctrl)); return result;
-    case SDLK_ESCAPE: deliver(KeyStroke::byte(pc98::escapeKey, m.grph, m.ctrl)); return result;
-    case SDLK_TAB: deliver(KeyStroke::byte(pc98::tabKey, m.grph, m.ctrl)); return result;
-    case SDLK_BACKSPACE: deliver(KeyStroke::byte(pc98::backspaceKey, m.grph, m.ctrl)); return result;
-    case SDLK_PAGEUP: editing(pc98::rollUp); return result;
-    case SDLK_PAGEDOWN: editing(pc98::rollDown); return result;
-    case SDLK_INSERT: editing(pc98::insertKey); return result;
-    case SDLK_DELETE: editing(pc98::deleteKey); return result;
-    case SDLK_HOME: editing(pc98::homeClear); return result;
-    case SDLK_END: editing(pc98::help); return result;
-    case SDLK_UP: editing(pc98::cursorUp); return result;
-    case SDLK_DOWN: editing(pc98::cursorDown); return result;
-    case SDLK_LEFT: editing(pc98::cursorLeft); return result;
-    case SDLK_RIGHT: editing(pc98::cursorRight); return result;
-    case SDLK_PAUSE: result.breakRequest = true; return result;
-    case SDLK_F11: deliver(pc98::functionKey(11, m.shift, m.grph, m.ctrl)); return result;
-    case SDLK_F12: deliver(pc98::functionKey(12, m.shift, m.grph, m.ctrl)); return result;
-    default: break;
-    }
-    if (key >= SDLK_F1 && key <= SDLK_F10) {
-        deliver(pc98::functionKey(static_cast<int>(key - SDLK_F1) + 1, m.shift, m.grph, m.ctrl));
-        return result;
-    }
-
-    // Character keys deliver through text input, except with Ctrl or Alt
-    // held, when the text (if any) is not what the old keyboard produced.
-    if (!m.ctrl && !m.grph)
-        return result;
-    char32_t c = keyCharacter(key, numLock);
-    if (c == 0)
-        return result;  // a modifier or another key without a character
-    KeyStroke stroke;
-    if (m.ctrl && controlByte(c) >= 0) {
-        stroke = KeyStroke::byte(static_cast<std::uint8_t>(controlByte(c)), m.grph, true);
-    } else {
-        if (m.shift && c >= U'a' && c <= U'z')
-            c = c - U'a' + U'A';
-        if (!characterStroke(c, m, stroke))
-            return result;
-    }
-    deliver(stroke);
-    result.characterFromKey = true;
-    return result;
+        key = withoutNumLock(key);
+    if (const NamedKey* named = namedKey(key))
+        return namedKeyDown(*named, m);
+    return characterKeyDown(key, numLock, m);
 }
 
 bool nextTextStroke(std::string_view text, std::size_t& position, unsigned modifiers, KeyStroke& stroke)
 {
     const Modifiers m = modifiersOf(modifiers);
     while (position < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[position]);
-        std::size_t length = 0;
-        char32_t c = 0;
-        if (lead < 0x80) {
-            length = 1;
-            c = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            c = lead & 0x1Fu;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            c = lead & 0x0Fu;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            c = lead & 0x07u;
-        } else {
-            ++position;  // a stray continuation or an invalid lead byte
-            continue;
-        }
-        std::size_t k = 1;
-        for (; k < length && position + k < text.size(); ++k) {
-            const auto next = static_cast<unsigned char>(text[position + k]);
-            if ((next & 0xC0u) != 0x80u)
-                break;
-            c = (c << 6) | (next & 0x3Fu);
-        }
-        if (k < length) {
-            position += k;  // cut short: skip what was read
-            continue;
-        }
-        position += length;
-        const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : length == 4 ? 0x10000 : 0;
-        if (c < smallest || c == 0)
-            continue;  // overlong forms, and NUL, are no key
-        if (characterStroke(c, m, stroke))
+        // A broken sequence is skipped as far as it went; overlong forms,
+        // surrogates and NUL are no key.
+        const utf8::Decoded decoded = utf8::decode(text, position);
+        position += decoded.length;
+        if (decoded.valid && decoded.character != 0 && characterStroke(decoded.character, m, stroke))
             return true;
     }
     return false;

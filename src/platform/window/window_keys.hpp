@@ -3,6 +3,9 @@
 // SDL's text input (so the keyboard layout and input methods are honoured);
 // the keys that produce no text, and characters typed with Ctrl or Alt held,
 // which SDL may or may not also report as text, come from the key itself.
+// A press gives at most one stroke, and keys the old keyboard lacked (Super,
+// Menu, Num Lock, Scroll Lock) give none. Only SDL's key codes and modifier
+// bits are used, no window or event queue, so it is checked without one.
 
 #include <SDL_keycode.h>
 

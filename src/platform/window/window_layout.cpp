@@ -1,3 +1,6 @@
+// Whole-number scales first, 16:10 kept always; sizes in 64 bits so that
+// no drawable's size can overflow.
+
 #include "platform/window/window_layout.hpp"
 
 #include <algorithm>

@@ -1,6 +1,8 @@
 #pragma once
 // Where the 640x400 picture goes in the window: the geometry is kept apart
-// from SDL so that it can be checked without a display.
+// from SDL so that it can be checked without a display. Sizes are in the
+// drawable's real pixels; it knows nothing of the screen's DPI or of more
+// than one monitor. Depends on the screen's size only.
 
 namespace flyby::window {
 

@@ -1,3 +1,6 @@
+// The picture is converted a box at a time, so the cost of a frame follows
+// what changed; glyphs are decoded from the font as they are drawn.
+
 #include "platform/window/window_picture.hpp"
 
 #include <algorithm>
@@ -29,9 +32,8 @@ ArgbPalette argbPalette()
 {
     ArgbPalette palette{};
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        const PaletteColour& c = defaultPalette[i];
-        palette[i] = 0xFF000000u | std::uint32_t{intensityTo8Bit(c.red)} << 16 |
-                     std::uint32_t{intensityTo8Bit(c.green)} << 8 | intensityTo8Bit(c.blue);
+        const Rgb8& c = rgbPalette[i];
+        palette[i] = 0xFF000000u | std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue;
     }
     return palette;
 }
@@ -39,15 +41,10 @@ ArgbPalette argbPalette()
 void convertPixels(std::span<const std::uint8_t> indexed, const PixelBox& box, const ArgbPalette& palette,
                    std::span<std::uint32_t> argb)
 {
-    if (box.empty())
-        return;
-    const int left = std::max(box.left, 0);
-    const int right = std::min(box.right, screenWidth - 1);
-    const int top = std::max(box.top, 0);
-    const int bottom = std::min(box.bottom, screenHeight - 1);
-    for (int y = top; y <= bottom; ++y) {
+    const PixelBox cut = clippedToScreen(box);
+    for (int y = cut.top; y <= cut.bottom; ++y) {
         const auto start = static_cast<std::size_t>(y * screenWidth);
-        for (int x = left; x <= right; ++x)
+        for (int x = cut.left; x <= cut.right; ++x)
             argb[start + static_cast<std::size_t>(x)] = palette[indexed[start + static_cast<std::size_t>(x)] & 15u];
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The window's picture in memory: the indexed framebuffer through the
-// palette as 32-bit ARGB, with the text layer drawn over it.
+// palette as 32-bit ARGB, with the text layer drawn over it. Plain memory
+// only, no SDL, so it is checked without a display; the picture is always
+// the screen's 640x400, and the glyphs come from a Unifont the caller loads.
 
 #include <array>
 #include <cstdint>
@@ -14,7 +16,7 @@ class Unifont;
 
 using ArgbPalette = std::array<std::uint32_t, 16>;
 
-// defaultPalette as opaque ARGB8888.
+// rgbPalette as opaque ARGB8888.
 ArgbPalette argbPalette();
 
 // Converts the pixels inside `box` (clipped to the screen) from colour
