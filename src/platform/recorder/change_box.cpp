@@ -1,3 +1,6 @@
+// The change box, row by row: the first differing byte from the left and
+// the last from the right, sixteen bytes a step where SSE2 is there.
+
 #include "platform/recorder/change_box.hpp"
 
 #include <algorithm>

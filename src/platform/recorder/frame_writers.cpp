@@ -1,3 +1,5 @@
+// The format choice and the one place that maps a format to its writer.
+
 #include "platform/recorder/frame_writers.hpp"
 
 #include "platform/recorder/gif_writer.hpp"

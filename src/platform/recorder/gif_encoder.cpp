@@ -1,3 +1,6 @@
+// The LZW encoder's tables and its run shortcut; see gif_encoder.hpp for
+// how the chains of runs are kept.
+
 #include "platform/recorder/gif_encoder.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The GIF writer over giflib (header, colour map, extensions, trailer) and
+// GifImageEncoder (each image's data, written straight to the buffer).
+
 #include "platform/recorder/gif_writer.hpp"
 
 #include <gif_lib.h>

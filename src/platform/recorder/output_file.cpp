@@ -1,3 +1,6 @@
+// Output files on POSIX calls: mkostemp beside the target, fchmod to the
+// mode it replaces, rename into place.
+
 #include "platform/recorder/output_file.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// The PNG writer over libpng, whose errors come back by longjmp into
+// encodePng, and POSIX calls for the private directory and the renames.
+
 #include "platform/recorder/png_writer.hpp"
 
 #include <fcntl.h>

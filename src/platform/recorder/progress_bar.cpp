@@ -1,3 +1,6 @@
+// The progress bar: CLOCK_MONOTONIC for the redraw rate, writeAll to
+// standard error.
+
 #include "platform/recorder/progress_bar.hpp"
 
 #include <unistd.h>

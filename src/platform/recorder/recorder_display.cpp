@@ -1,3 +1,5 @@
+// The recorder display's five calls; the writing itself is the writers'.
+
 #include "platform/recorder/recorder_display.hpp"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// The trace's lines through snprintf, into the output file's buffer.
+
 #include "platform/recorder/trace_writer.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The Y4M writer: the palette turned into Y, Cb and Cr once, then each
+// frame as three planes through a row buffer.
+
 #include "platform/recorder/y4m_writer.hpp"
 
 #include <algorithm>
