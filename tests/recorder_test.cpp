@@ -20,7 +20,10 @@
 #include "platform/graphics_screen.hpp"
 #include "support/headless_run.hpp"
 #include "platform/recorder/frame_writers.hpp"
+#include "platform/recorder/gif_writer.hpp"
+#include "platform/recorder/png_writer.hpp"
 #include "platform/recorder/recorder_display.hpp"
+#include "platform/recorder/trace_writer.hpp"
 #include "programs/recording.hpp"
 #include "platform/signals.hpp"
 

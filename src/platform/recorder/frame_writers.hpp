@@ -1,7 +1,9 @@
 #pragma once
-// The recorder's output formats. Each writer takes the finished frames as
-// they come, with how long each stands for, and streams them out; all of its
-// buffers are allocated when it is made.
+// The recorder's output formats and the writer each of them gets (one file a
+// format: gif_writer, png_writer, y4m_writer). A writer takes the finished
+// frames as they come, with how long each stands for, and streams them out;
+// all of its buffers are allocated when it is made. The format comes from the
+// target's name and whether it is written directly, never from its contents.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +20,10 @@ enum class Format { gif, png, y4m };
 // output ("-") and for a device or pipe without a known extension; nullopt
 // for an unknown extension on a file.
 std::optional<Format> formatForTarget(const std::string& path, bool writtenDirectly);
+
+// The extension of the last part of a path, dot included; empty when it
+// has none (a leading dot starts a hidden name, not an extension).
+std::string extensionOf(const std::string& path);
 
 struct WriterSettings {
     std::string path;
@@ -43,24 +49,5 @@ public:
 
 // Throws RecordingFailure when the output cannot be created.
 std::unique_ptr<FrameWriter> openFrameWriter(Format format, const WriterSettings& settings);
-
-// GIF frame delays: hundredths of a second, never below the 2 that browsers
-// still honour, with the rounding error carried into the next frame so the
-// recording keeps the time of the run. A frame stretched to the minimum is
-// not taken back from later frames.
-class GifDelays {
-public:
-    static constexpr int minimum = 2;
-    static constexpr int maximum = 65535;
-
-    int next(double milliseconds);
-
-private:
-    double carry_ = 0;
-};
-
-// The width of the frame numbers in PNG file names: 4, or more when the
-// frame count needs it.
-int frameNumberWidth(std::uint64_t frames);
 
 }  // namespace flyby::recorder

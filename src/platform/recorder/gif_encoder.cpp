@@ -1,12 +1,12 @@
+// The LZW encoder's tables and its run shortcut; see gif_encoder.hpp for
+// how the chains of runs are kept.
+
 #include "platform/recorder/gif_encoder.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "platform/recorder/word_compare.hpp"
 
 namespace flyby::recorder {
 
@@ -17,45 +17,10 @@ constexpr std::size_t runStride = GifImageEncoder::tableSize + 1;
 // Shorter chains are followed pixel by pixel.
 constexpr std::size_t jumpAtLeast = 4;
 
-// How many pixels from `p` on equal `pixel`, sixteen at a time where the
-// machine has vectors, eight at a time else.
+// How many pixels from `p` on equal `pixel`.
 [[gnu::always_inline]] inline std::size_t runOf(const std::uint8_t* p, const std::uint8_t* end, std::uint8_t pixel)
 {
-    const auto length = static_cast<std::size_t>(end - p);
-    std::size_t i = 0;
-#ifdef __SSE2__
-    const __m128i pixels = _mm_set1_epi8(static_cast<char>(pixel));
-    for (; i + 16 <= length; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const auto differs = static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(block, pixels))) & 0xFFFFu;
-        if (differs != 0)
-            return i + static_cast<std::size_t>(std::countr_zero(differs));
-    }
-#endif
-    const std::uint64_t pattern = 0x0101010101010101ULL * pixel;
-    const auto firstDiffering = [](std::uint64_t differs) {
-        const int bit = std::endian::native == std::endian::little ? std::countr_zero(differs)
-                                                                   : std::countl_zero(differs);
-        return static_cast<std::size_t>(bit / 8);
-    };
-    for (; i + 8 <= length; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, sizeof word);
-        if (const std::uint64_t differs = word ^ pattern; differs != 0)
-            return i + firstDiffering(differs);
-    }
-    if (i == length)
-        return length;
-    if (length >= 8) {
-        // The last word overlaps pixels already known to match.
-        std::uint64_t word;
-        std::memcpy(&word, end - 8, sizeof word);
-        const std::uint64_t differs = word ^ pattern;
-        return differs == 0 ? length : length - 8 + firstDiffering(differs);
-    }
-    while (i < length && p[i] == pixel)
-        ++i;
-    return i;
+    return firstDifference(p, RepeatedByte(pixel), static_cast<std::size_t>(end - p));
 }
 
 }  // namespace
@@ -225,6 +190,41 @@ void GifImageEncoder::addRun(std::size_t length)
     prefix_ = run[matched];
 }
 
+// Where the string goes on along a run of `pixel`, it can jump to the end
+// of the chain it is on when the run lasts that long.
+[[gnu::always_inline]] inline unsigned GifImageEncoder::followChain(unsigned prefix, unsigned pixel, unsigned child,
+                                                                    const std::uint8_t* p, const std::uint8_t* end,
+                                                                    std::size_t& step) const
+{
+    const int shift = minimumCodeSize_;
+    unsigned base = prefix;
+    unsigned place = 0;
+    if (lastOf_[prefix] == pixel) {
+        base = chainOf_[prefix];
+        place = placeOf_[prefix];
+    }
+    if (base == noChain)
+        return child;
+    const unsigned last = ends_[(static_cast<std::size_t>(base) << shift) | pixel];
+    const std::size_t ahead = placeOf_[last] - place;
+    if (ahead < jumpAtLeast)
+        return child;
+    const std::size_t run =
+        runOf(p, p + std::min(ahead, static_cast<std::size_t>(end - p)), static_cast<std::uint8_t>(*p));
+    step = run;
+    if (run == ahead)
+        return last;
+    // The chain is longer than the run: go along it without looking at the
+    // pixels again.
+    unsigned next = child;
+    std::size_t k = 1;
+    for (; k + 8 <= run; k += 8)
+        next = ahead8_[next];
+    for (; k < run; ++k)
+        next = children_[(static_cast<std::size_t>(next) << shift) | pixel];
+    return next;
+}
+
 void GifImageEncoder::add(const std::uint8_t* pixels, std::size_t count)
 {
     const std::uint8_t* p = pixels;
@@ -258,37 +258,8 @@ void GifImageEncoder::add(const std::uint8_t* pixels, std::size_t count)
         unsigned pixel = *p & mask;
         std::uint16_t* child = children + ((static_cast<std::size_t>(prefix) << shift) | pixel);
         while (*child != 0) {
-            // Where the string goes on along a run of `pixel`, it can jump
-            // to the end of the chain it is on when the run lasts that long.
-            unsigned base = prefix;
-            unsigned place = 0;
-            if (lastOf_[prefix] == pixel) {
-                base = chainOf_[prefix];
-                place = placeOf_[prefix];
-            }
-            unsigned next = *child;
             std::size_t step = 1;
-            if (base != noChain) {
-                const unsigned last = ends_[(static_cast<std::size_t>(base) << shift) | pixel];
-                const std::size_t ahead = placeOf_[last] - place;
-                if (ahead >= jumpAtLeast) {
-                    const std::size_t run =
-                        runOf(p, p + std::min(ahead, static_cast<std::size_t>(end - p)), static_cast<std::uint8_t>(*p));
-                    if (run == ahead) {
-                        next = last;
-                    } else {
-                        // The chain is longer than the run: go along it
-                        // without looking at the pixels again.
-                        std::size_t k = 1;
-                        for (; k + 8 <= run; k += 8)
-                            next = ahead8_[next];
-                        for (; k < run; ++k)
-                            next = children[(static_cast<std::size_t>(next) << shift) | pixel];
-                    }
-                    step = run;
-                }
-            }
-            prefix = next;
+            prefix = followChain(prefix, pixel, *child, p, end, step);
             p += step;
             if (p == end) {
                 prefix_ = prefix;

@@ -10,6 +10,9 @@
 // of length, so a run is cut into the same codes the ordinary longest-match
 // search would give without looking each of its pixels up; a string that
 // goes on along a run after other pixels jumps along its chain the same way.
+// Runs are found a word at a time (word_compare.hpp); nothing else is used
+// beyond the standard library, and nothing is written here but through the
+// sink.
 
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +63,12 @@ private:
     // Hands out the full sub-blocks of out_ (and with `all`, the rest).
     void flushBlocks(bool all);
     void addRun(std::size_t length);
+    // The string `prefix` followed by `pixel`, the pixel at p, is in the
+    // table as `child`. Gives the longest string that goes on from there
+    // without a look-up for each pixel, and in `step` how many pixels from
+    // p it covers (1 when it is `child` itself).
+    unsigned followChain(unsigned prefix, unsigned pixel, unsigned child, const std::uint8_t* p,
+                         const std::uint8_t* end, std::size_t& step) const;
 
     // children_[code * alphabet_ + pixel]: the code of the string `code`
     // followed by `pixel`, or 0 (no string has code 0 as an extension).

@@ -1,3 +1,6 @@
+// Output files on POSIX calls: mkostemp beside the target, fchmod to the
+// mode it replaces, rename into place.
+
 #include "platform/recorder/output_file.hpp"
 
 #include <fcntl.h>
@@ -10,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/signals.hpp"
+#include "platform/system_calls.hpp"
 
 namespace flyby::recorder {
 
@@ -133,20 +136,9 @@ bool BufferedWriter::flush()
 
 bool BufferedWriter::drain(const unsigned char* data, std::size_t size)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(fd_, data, size);
-        if (written > 0) {
-            data += written;
-            size -= static_cast<std::size_t>(written);
-            continue;
-        }
-        // A terminating signal ends a write blocked on a full pipe.
-        if (written < 0 && errno == EINTR && signals::terminationSignal() == 0)
-            continue;
-        error_ = written < 0 ? errno : EIO;
-        return false;
-    }
-    return true;
+    // A terminating signal ends a write blocked on a full pipe (writeAll).
+    error_ = writeAll(fd_, data, size);
+    return error_ == 0;
 }
 
 void BufferedWriter::check(const std::string& what) const

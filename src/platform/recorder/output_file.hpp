@@ -2,7 +2,10 @@
 // Where a recording goes. A regular file (or one not there yet) is written
 // to a temporary file beside it and renamed into place only when the
 // recording is complete, so a failed or interrupted run leaves nothing
-// behind; a device, a pipe or standard output is written directly.
+// behind; a device, a pipe or standard output is written directly. The
+// failures carry the sysexits status and errno they end the program with.
+// POSIX files only; every write goes through writeAll
+// (platform/system_calls.hpp).
 
 #include <cstddef>
 #include <memory>

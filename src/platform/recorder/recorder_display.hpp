@@ -2,50 +2,20 @@
 // The headless display: every presented frame goes to a frame writer (and a
 // trace line to the trace), lasting one frame time plus its idle wait, and
 // after the requested number of frames the keyboard delivers one key, so
-// the program ends the way it always does.
+// the program ends the way it always does. No time passes here and nothing
+// is read; the first failed write stops the recording, with its status.
+// Uses the frame writers, the trace writer and the progress bar beside it.
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "platform/display.hpp"
 #include "platform/recorder/frame_writers.hpp"
 #include "platform/recorder/output_file.hpp"
+#include "platform/recorder/progress_bar.hpp"
+#include "platform/recorder/trace_writer.hpp"
 
 namespace flyby::recorder {
-
-// One JSON object a line for each frame.
-class TraceWriter {
-public:
-    // Throws RecordingFailure when the file cannot be created.
-    explicit TraceWriter(const std::string& path);
-    void write(const FrameInfo& frame);  // throws RecordingFailure
-    void finish();                       // throws RecordingFailure
-    void commit() { file_.commit(); }
-    void discard() noexcept { file_.discard(); }
-
-private:
-    OutputFile file_;
-    BufferedWriter out_;
-};
-
-// The trace's line for one frame, newline included, into `buffer`; gives
-// its length.
-std::size_t traceLine(const FrameInfo& frame, char* buffer, std::size_t size);
-
-// A one-line progress bar on standard error, redrawn a few times a second.
-class ProgressBar {
-public:
-    ProgressBar(bool shown, std::uint64_t total) : shown_(shown), total_(total) {}
-    void update(std::uint64_t done);
-    void clear();
-
-private:
-    bool shown_;
-    bool drawn_ = false;
-    std::uint64_t total_;
-    std::int64_t lastDrawNs_ = 0;
-};
 
 class RecorderDisplay : public Display {
 public:

@@ -1,0 +1,32 @@
+#pragma once
+// The animated GIF writer: the palette as the global colour map, a loop
+// forever, and after the first whole frame only the box that changed, each
+// frame held back until the next one differs so that a run of equal frames
+// becomes one long frame. giflib writes the stream's framing; the image data
+// comes from GifImageEncoder, straight into the output file's buffer.
+
+#include <memory>
+
+#include "platform/recorder/frame_writers.hpp"
+
+namespace flyby::recorder {
+
+// Throws RecordingFailure when the file cannot be created or started.
+std::unique_ptr<FrameWriter> openGifWriter(const WriterSettings& settings);
+
+// GIF frame delays: hundredths of a second, never below the 2 that browsers
+// still honour, with the rounding error carried into the next frame so the
+// recording keeps the time of the run. A frame stretched to the minimum is
+// not taken back from later frames.
+class GifDelays {
+public:
+    static constexpr int minimum = 2;
+    static constexpr int maximum = 65535;
+
+    int next(double milliseconds);
+
+private:
+    double carry_ = 0;
+};
+
+}  // namespace flyby::recorder

@@ -1,0 +1,22 @@
+#pragma once
+// The PNG writer: every frame a 4-bit indexed PNG with square pixels,
+// named <stem>-<number><extension> beside the target. The frames are
+// written to a private directory there and moved in together at the end,
+// so a failed run leaves none of them; a set moved in part is taken back.
+// Uses libpng and POSIX files (mkdtemp, rename).
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/recorder/frame_writers.hpp"
+
+namespace flyby::recorder {
+
+// Throws RecordingFailure when the private directory cannot be made.
+std::unique_ptr<FrameWriter> openPngWriter(const WriterSettings& settings);
+
+// The width of the frame numbers in PNG file names: 4, or more when the
+// frame count needs it.
+int frameNumberWidth(std::uint64_t frames);
+
+}  // namespace flyby::recorder
