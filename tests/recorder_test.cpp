@@ -253,6 +253,30 @@ TEST(GifRecording, BlankFramesMergeIntoOneLongFrame)
     EXPECT_EQ(gif.delays[0], 60);  // 30 frames of 20 ms
 }
 
+TEST(GifRecording, FramesShorterThanTwoHundredthsMergeIntoTheNext)
+{
+    // At 100 frames a second each frame lasts one hundredth, which players
+    // would slow to two: every other frame is merged into the one after it,
+    // and the recording plays in real time.
+    TempDir dir;
+    RecordOptions options;
+    options.frames = 60;
+    options.fps = 100;
+    options.out = dir / "a.gif";
+    ASSERT_EQ(record(options).status, 0);
+    const std::vector<Frame> core = coreFrames(options);
+    const DecodedGif gif = decodeGif(dir / "a.gif");
+    ASSERT_EQ(gif.frames.size(), 30u);
+    int total = 0;
+    for (std::size_t i = 0; i < gif.frames.size(); ++i) {
+        EXPECT_EQ(gif.delays[i], 2) << "image " << i;
+        total += gif.delays[i];
+        // Each image is the later frame of its pair, whole.
+        ASSERT_TRUE(gif.frames[i] == core[2 * i + 1]) << "image " << i;
+    }
+    EXPECT_EQ(total, 60);  // 60 frames of 10 ms
+}
+
 TEST(GifDelays, CarryKeepsTheTotalAndNeverGoesBelowTwo)
 {
     struct Case {

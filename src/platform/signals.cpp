@@ -46,6 +46,8 @@ bool takeInterrupt()
 
 int terminationSignal() { return terminatedBy; }
 
+bool pending() { return interruptCount != 0 || terminatedBy != 0; }
+
 void reset()
 {
     interruptCount = 0;

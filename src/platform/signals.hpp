@@ -19,6 +19,9 @@ bool takeInterrupt();
 // The terminating signal received, or 0.
 int terminationSignal();
 
+// Whether a SIGINT or a terminating signal is waiting to be seen.
+bool pending();
+
 // For tests: forget what has been received.
 void reset();
 

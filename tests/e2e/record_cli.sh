@@ -78,16 +78,23 @@ file png/f-0002.png | grep -q "PNG image data, 640 x 400, 4-bit colormap" || fai
 "$record" --frames 50 --out - 2>"$work/err" | head -c 100 >/dev/null
 [ ! -s "$work/err" ] || fail "a closed pipe gave a message: $(cat "$work/err")"
 
-# SIGINT during a long recording: exit 130, neither the GIF nor its
+# The recording's open output, seen from outside: an unnamed file in the
+# folder (O_TMPFILE) shows among the process's descriptors.
+wait_for_output_open() {  # PID FOLDER
+  for _ in $(seq 1 600); do
+    ls -l "/proc/$1/fd" 2>/dev/null | grep -q "$work/$2/" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# SIGINT during a long recording: exit 130, neither the GIF nor a
 # temporary file is left.
 mkdir long
 "$record" --frames 100000 --pass-us 0 --out long/a.gif 2>"$work/err" &
 pid=$!
-for _ in $(seq 1 600); do
-  [ -n "$(ls -A long)" ] && break
-  sleep 0.05
-done
-[ -n "$(ls -A long)" ] || fail "no temporary file appeared"
+wait_for_output_open "$pid" long || fail "the output was never opened"
+expect_only long ""  # unnamed while it is written
 kill -INT "$pid"
 wait "$pid"
 status=$?
@@ -99,16 +106,38 @@ expect_only long ""
 # SIGTERM the same way, with 128 + 15.
 "$record" --frames 100000 --pass-us 0 --out long/a.y4m 2>/dev/null &
 pid=$!
-for _ in $(seq 1 600); do
-  [ -n "$(ls -A long)" ] && break
-  sleep 0.05
-done
+wait_for_output_open "$pid" long || fail "the Y4M output was never opened"
 kill -TERM "$pid"
 wait "$pid"
 status=$?
 pid=""
 [ "$status" -eq 143 ] || fail "SIGTERM gave status $status, wanted 143"
 expect_only long ""
+
+# Even SIGKILL, which nothing can catch, leaves nothing behind.
+"$record" --frames 100000 --pass-us 0 --out long/a.y4m 2>/dev/null &
+pid=$!
+wait_for_output_open "$pid" long || fail "the Y4M output was never opened"
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null
+pid=""
+expect_only long ""
+
+# A FIFO that nobody reads, then SIGINT: an interruption, not a failure to
+# create the output.
+mkfifo fifo.y4m
+"$record" --frames 10 --out fifo.y4m 2>"$work/err" &
+pid=$!
+for _ in $(seq 1 200); do
+  grep -q "fifo" "/proc/$pid/wchan" 2>/dev/null && break
+  sleep 0.02
+done
+sleep 0.1
+kill -INT "$pid"
+wait "$pid"
+status=$?
+pid=""
+[ "$status" -eq 130 ] || fail "SIGINT while opening a FIFO gave status $status, wanted 130: $(cat "$work/err")"
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
 echo "record_cli: all checks passed"

@@ -108,6 +108,16 @@ public:
                 pendingMilliseconds_ += milliseconds;
                 return;
             }
+            if (delays_.tooShort(pendingMilliseconds_)) {
+                // Players keep at most 50 frames a second: a held frame that
+                // short is never shown, and this one takes its time and the
+                // part of the screen that it changed.
+                holdChangedSpans(pixels, change);
+                pendingChange_.include(change);
+                pendingBox_ = lit;
+                pendingMilliseconds_ += milliseconds;
+                return;
+            }
             writePending();
             holdChangedSpans(pixels, change);
         } else if (!bound.empty()) {

@@ -5,6 +5,7 @@
 // becomes one long frame. giflib writes the stream's framing; the image data
 // comes from GifImageEncoder, straight into the output file's buffer.
 
+#include <cmath>
 #include <memory>
 
 #include "platform/recorder/frame_writers.hpp"
@@ -24,6 +25,9 @@ public:
     static constexpr int maximum = 65535;
 
     int next(double milliseconds);
+    // Whether a frame this long would come out below the minimum: the GIF
+    // writer then merges it into the next, so playback keeps real time.
+    bool tooShort(double milliseconds) const { return std::floor(milliseconds / 10.0 + carry_ + 0.5) < minimum; }
 
 private:
     double carry_ = 0;

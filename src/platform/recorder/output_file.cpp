@@ -1,5 +1,6 @@
-// Output files on POSIX calls: mkostemp beside the target, fchmod to the
-// mode it replaces, rename into place.
+// Output files on POSIX calls: an unnamed file (O_TMPFILE) in the target's
+// folder where the file system allows it, else mkostemp beside the target;
+// fchmod to the mode it replaces; linked and renamed into place.
 
 #include "platform/recorder/output_file.hpp"
 
@@ -11,8 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "platform/signals.hpp"
 #include "platform/system_calls.hpp"
 
 namespace flyby::recorder {
@@ -44,7 +47,15 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), name_(path_ =
         return;
     }
     if (writtenDirectly(path_)) {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        // A FIFO blocks here until its reader comes; a signal meanwhile is
+        // an interruption of the run, not a file that cannot be opened.
+        do
+            fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        while (fd_ < 0 && errno == EINTR && !signals::pending());
+        if (fd_ < 0 && errno == EINTR)
+            throw RecordingFailure{signals::terminationSignal() != 0 ? 128 + signals::terminationSignal()
+                                                                     : exitInterrupted,
+                                   "interrupted; nothing was written", EINTR};
         if (fd_ < 0)
             failWithErrno(exitCannotCreate, "cannot open " + path_, errno);
         ownsFd_ = true;
@@ -55,14 +66,22 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), name_(path_ =
     const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
     if (name.empty())
         throw RecordingFailure{exitCannotCreate, "cannot create " + path_ + ": not a file name"};
-    const std::string pattern = directory + "." + name + ".XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
-    if (fd_ < 0)
+    pattern_ = directory + "." + name + ".XXXXXX";
+    // Unnamed, the file leaves nothing behind even when the process is
+    // killed; only file systems without O_TMPFILE get a named one.
+    fd_ = ::open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         failWithErrno(exitCannotCreate, "cannot create " + path_, errno);
+    if (fd_ < 0) {
+        std::vector<char> buffer(pattern_.begin(), pattern_.end());
+        buffer.push_back('\0');
+        fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
+        if (fd_ < 0)
+            failWithErrno(exitCannotCreate, "cannot create " + path_, errno);
+        temporary_ = buffer.data();
+    }
     ownsFd_ = true;
-    temporary_ = buffer.data();
+    unnamed_ = temporary_.empty();
 
     // The finished file keeps the mode of the one it replaces.
     struct stat info {};
@@ -76,6 +95,8 @@ void OutputFile::close()
 {
     if (!ownsFd_)
         return;
+    if (unnamed_)
+        nameTheUnnamedFile();  // closed without a name, it would be gone
     const int fd = fd_;
     fd_ = -1;
     ownsFd_ = false;
@@ -91,6 +112,28 @@ void OutputFile::commit()
     if (::rename(temporary_.c_str(), path_.c_str()) != 0)
         failWithErrno(exitIoError, "cannot move the recording into place as " + path_, errno);
     temporary_.clear();
+}
+
+void OutputFile::nameTheUnnamedFile()
+{
+    // A file can only be linked to a name that is free: a fresh one beside
+    // the target, which the rename then moves over whatever is there.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::vector<char> buffer(pattern_.begin(), pattern_.end());
+        buffer.push_back('\0');
+        const std::size_t xs = buffer.size() - 7;
+        for (std::size_t i = 0; i < 6; ++i)
+            buffer[xs + i] = "abcdefghijklmnopqrstuvwxyz0123456789"[static_cast<unsigned>(std::rand()) % 36];
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, buffer.data(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary_ = buffer.data();
+            unnamed_ = false;
+            return;
+        }
+        if (errno != EEXIST)
+            failWithErrno(exitIoError, "cannot move the recording into place as " + path_, errno);
+    }
+    failWithErrno(exitIoError, "cannot move the recording into place as " + path_, EEXIST);
 }
 
 void OutputFile::discard() noexcept

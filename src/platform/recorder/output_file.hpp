@@ -48,7 +48,8 @@ public:
     const std::string& path() const { return path_; }
     // The path as messages name it.
     const std::string& name() const { return name_; }
-    // The temporary file while the recording runs; empty when written directly.
+    // The named temporary file while the recording runs; empty when
+    // written directly or into an unnamed file.
     const std::string& temporaryPath() const { return temporary_; }
 
     // Closes the descriptor (nothing more is written). Throws
@@ -63,9 +64,13 @@ public:
 private:
     std::string path_;
     std::string name_;
+    void nameTheUnnamedFile();
+
     std::string temporary_;
+    std::string pattern_;  // beside the target, for a named temporary file
     int fd_ = -1;
     bool ownsFd_ = false;
+    bool unnamed_ = false;  // an O_TMPFILE file: it has no name until commit()
 };
 
 // A fixed buffer in front of a descriptor. Never throws and never
