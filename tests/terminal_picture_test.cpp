@@ -407,7 +407,7 @@ TEST(Colours, EachPaletteColourHasItsSequence)
                           Case{11, 36, 36, 37, "0;170;170"}, Case{12, 31, 31, 124, "170;0;0"},
                           Case{13, 35, 35, 127, "170;0;170"}, Case{14, 33, 33, 142, "170;170;0"},
                           Case{15, 37, 37, 248, "170;170;170"}}) {
-        const PaletteColour colour = defaultPalette[static_cast<std::size_t>(c.number)];
+        const Rgb8 colour = rgbPalette[static_cast<std::size_t>(c.number)];
         EXPECT_EQ(ansiForeground(colour, true), c.ansi16) << c.number;
         EXPECT_EQ(ansiForeground(colour, false), c.ansi8) << c.number;
         EXPECT_EQ(nearestXterm256(colour), c.xterm256) << c.number;

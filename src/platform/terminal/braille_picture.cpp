@@ -1,7 +1,12 @@
+// The braille layout, the cells lit from the pixels, and the painter that
+// writes only what changed into a buffer sized once per terminal size.
+
 #include "platform/terminal/braille_picture.hpp"
 
 #include <algorithm>
 #include <cstring>
+
+#include "figure/utf8.hpp"
 
 namespace flyby::terminal {
 
@@ -11,6 +16,9 @@ namespace {
 // three-byte character.
 constexpr std::size_t longestCellBytes = 48;
 constexpr std::size_t frameOverheadBytes = 64;
+
+// The braille pattern with no dot; a cell's dot bits are added to it.
+constexpr char32_t brailleBlank = 0x2800;
 
 constexpr std::string_view beginSynchronized = "\x1b[?2026h";
 constexpr std::string_view endSynchronized = "\x1b[?2026l";
@@ -64,11 +72,7 @@ std::uint8_t brailleBit(int x, int y)
 
 CellBox cellsCovering(const BrailleLayout& layout, const PixelBox& pixels)
 {
-    PixelBox box = pixels;
-    box.left = std::max(box.left, 0);
-    box.top = std::max(box.top, 0);
-    box.right = std::min(box.right, screenWidth - 1);
-    box.bottom = std::min(box.bottom, screenHeight - 1);
+    const PixelBox box = clippedToScreen(pixels);
     if (box.empty())
         return {};
     return {layout.columnFirstDot[static_cast<std::size_t>(box.left)] / 2,
@@ -80,15 +84,12 @@ CellBox cellsCovering(const BrailleLayout& layout, const PixelBox& pixels)
 void renderCells(const BrailleLayout& layout, std::span<const std::uint8_t> pixels, const PixelBox& box,
                  std::span<BrailleCell> cells)
 {
-    const int left = std::max(box.left, 0);
-    const int right = std::min(box.right, screenWidth - 1);
-    const int top = std::max(box.top, 0);
-    const int bottom = std::min(box.bottom, screenHeight - 1);
-    for (int y = top; y <= bottom; ++y) {
+    const PixelBox cut = clippedToScreen(box);
+    for (int y = cut.top; y <= cut.bottom; ++y) {
         const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * screenWidth;
         const int dotRowFirst = layout.rowFirstDot[static_cast<std::size_t>(y)];
         const int dotRowEnd = layout.rowEndDot[static_cast<std::size_t>(y)];
-        for (int x = left; x <= right; ++x) {
+        for (int x = cut.left; x <= cut.right; ++x) {
             const std::uint8_t colour = row[x];
             if (colour == 0)
                 continue;
@@ -110,11 +111,7 @@ std::string_view cellText(const BrailleCell& cell, std::array<char, 4>& buffer)
 {
     if (cell.dots == 0)
         return " ";
-    // U+2800 + dots in UTF-8.
-    buffer[0] = static_cast<char>(0xE2);
-    buffer[1] = static_cast<char>(0xA0 | (cell.dots >> 6));
-    buffer[2] = static_cast<char>(0x80 | (cell.dots & 0x3F));
-    return {buffer.data(), 3};
+    return {buffer.data(), utf8::encode(brailleBlank + cell.dots, buffer.data())};
 }
 
 BraillePainter::BraillePainter(const std::array<std::string, 16>& colourSequences) : colours_(colourSequences) {}

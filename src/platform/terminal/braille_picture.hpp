@@ -1,7 +1,9 @@
 #pragma once
 // The 640x400 surface as Unicode braille in the terminal's cells (2x4 dots
 // a cell), and the writer that brings the terminal from the cells it shows
-// to the next frame's with as few bytes as it can.
+// to the next frame's with as few bytes as it can. A cell shows one colour
+// (its lit pixels' highest), so two colours in a cell show as one. No I/O:
+// it makes the bytes and the display writes them; needs only the screen.
 
 #include <array>
 #include <cstdint>

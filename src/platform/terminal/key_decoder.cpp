@@ -1,7 +1,14 @@
+// Key decoding: a stroke is read from the front of the bytes held, and
+// what cannot be complete yet waits for more bytes or for the input to go
+// quiet.
+
 #include "platform/terminal/key_decoder.hpp"
 
 #include <algorithm>
+#include <span>
+#include <string_view>
 
+#include "figure/utf8.hpp"
 #include "platform/pc98_keys.hpp"
 
 namespace flyby::terminal {
@@ -89,6 +96,26 @@ bool keypadKey(std::uint8_t final, KeyStroke& key)
         return true;
     }
     return false;
+}
+
+// The first two numbers of a parameter string "a;b" (missing ones 0, each
+// at most 9999); sub-parameters after ':' are skipped.
+std::array<int, 2> numberFields(std::span<const std::uint8_t> parameters)
+{
+    std::array<int, 2> field{0, 0};
+    std::size_t index = 0;
+    bool subParameter = false;
+    for (const std::uint8_t b : parameters) {
+        if (b == ';') {
+            ++index;
+            subParameter = false;
+        } else if (b == ':') {
+            subParameter = true;
+        } else if (inRange(b, '0', '9') && !subParameter && index < field.size()) {
+            field[index] = std::min(field[index] * 10 + (b - '0'), 9999);
+        }
+    }
+    return field;
 }
 
 // The modifier field n of "1;n" is 1 + a bit set: 1 Shift, 2 Alt, 4 Ctrl.
@@ -188,20 +215,8 @@ KeyDecoder::Result KeyDecoder::decodeControlSequence(std::size_t at, bool inputI
     if (parametersEnd > start && inRange(bytes_[start], '<', '?'))
         return r;  // private parameters: reports, not keys
 
-    std::array<int, 2> field{0, 0};
-    std::size_t index = 0;
-    bool subParameter = false;
-    for (std::size_t k = start; k < parametersEnd; ++k) {
-        const std::uint8_t b = bytes_[k];
-        if (b == ';') {
-            ++index;
-            subParameter = false;
-        } else if (b == ':') {
-            subParameter = true;
-        } else if (inRange(b, '0', '9') && !subParameter && index < field.size()) {
-            field[index] = std::min(field[index] * 10 + (b - '0'), 9999);
-        }
-    }
+    const std::array<int, 2> field =
+        numberFields(std::span(bytes_).subspan(start, parametersEnd - start));
     const int modifiers = modifierBits(field[1]);
     const bool known = final == '~' ? tildeKey(field[0], modifiers, r.key) : letterKey(final, modifiers, r.key);
     if (known)
@@ -234,27 +249,17 @@ KeyDecoder::Result KeyDecoder::decodeSingleShift(std::size_t at, bool inputIdle)
 
 KeyDecoder::Result KeyDecoder::decodeCharacter(std::size_t at, bool inputIdle) const
 {
-    const std::uint8_t lead = bytes_[at];
-    if (lead == 0x7F)
+    if (bytes_[at] == 0x7F)
         return {Result::stroke, 1, KeyStroke::byte(pc98::backspaceKey)};  // the Backspace key
-    std::size_t continuation = 0;
-    if (inRange(lead, 0xC2, 0xDF))
-        continuation = 1;
-    else if (inRange(lead, 0xE0, 0xEF))
-        continuation = 2;
-    else if (inRange(lead, 0xF0, 0xF4))
-        continuation = 3;
-
-    std::size_t have = 1;
-    while (have <= continuation && at + have < size_ && (bytes_[at + have] & 0xC0) == 0x80)
-        ++have;
-    if (have <= continuation && at + have >= size_ && !inputIdle)
+    const std::string_view held(reinterpret_cast<const char*>(bytes_.data()), size_);
+    const utf8::Decoded character = utf8::decode(held, at);
+    if (character.truncated && !inputIdle)
         return {};  // the rest of the character is on its way
-    // A broken character is still one stroke, as far as it goes.
-    Result r{Result::stroke, have, {}};
-    for (std::size_t k = 0; k < have; ++k)
-        r.key.bytes[k] = bytes_[at + k];
-    r.key.length = static_cast<std::uint8_t>(have);
+    // A broken character is still one stroke, as far as it goes; the stroke
+    // carries the bytes as they came.
+    Result r{Result::stroke, character.length, {}};
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at), character.length, r.key.bytes.begin());
+    r.key.length = static_cast<std::uint8_t>(character.length);
     return r;
 }
 

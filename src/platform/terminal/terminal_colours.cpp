@@ -1,3 +1,6 @@
+// The colour depth from terminfo and COLORTERM, and the sequences for
+// each depth, made once when the display opens.
+
 #include "platform/terminal/terminal_colours.hpp"
 
 #include <string_view>
@@ -27,12 +30,12 @@ bool sixteenColourModeFor(int settingColours, ColourDepth depth)
     return depth >= ColourDepth::sixteen;
 }
 
-int nearestXterm256(PaletteColour colour)
+int nearestXterm256(Rgb8 colour)
 {
     static constexpr std::array<int, 6> cubeLevels{0, 95, 135, 175, 215, 255};
-    const int r = intensityTo8Bit(colour.red);
-    const int g = intensityTo8Bit(colour.green);
-    const int b = intensityTo8Bit(colour.blue);
+    const int r = colour.red;
+    const int g = colour.green;
+    const int b = colour.blue;
     auto distance = [&](int cr, int cg, int cb) {
         return (cr - r) * (cr - r) + (cg - g) * (cg - g) + (cb - b) * (cb - b);
     };
@@ -57,22 +60,24 @@ int nearestXterm256(PaletteColour colour)
     return best;
 }
 
-int ansiForeground(PaletteColour colour, bool bright)
+int ansiForeground(Rgb8 colour, bool bright)
 {
+    // The palette's levels: 255 full, 170 normal, 119 the dark grey.
+    constexpr int full = 255, normal = 170;
     // Greys: the palette has three besides black.
     if (colour.red == colour.green && colour.green == colour.blue && colour.red != 0) {
-        if (colour.red >= 15)
+        if (colour.red >= full)
             return bright ? 97 : 37;
-        if (colour.red >= 10)
+        if (colour.red >= normal)
             return 37;
         return bright ? 90 : 37;
     }
     const int hue = (colour.red != 0 ? 1 : 0) | (colour.green != 0 ? 2 : 0) | (colour.blue != 0 ? 4 : 0);
-    const bool full = colour.red >= 15 || colour.green >= 15 || colour.blue >= 15;
-    return (bright && full ? 90 : 30) + hue;
+    const bool isFull = colour.red >= full || colour.green >= full || colour.blue >= full;
+    return (bright && isFull ? 90 : 30) + hue;
 }
 
-std::string foregroundSequence(PaletteColour colour, ColourDepth depth)
+std::string foregroundSequence(Rgb8 colour, ColourDepth depth)
 {
     switch (depth) {
     case ColourDepth::none: return {};
@@ -80,8 +85,8 @@ std::string foregroundSequence(PaletteColour colour, ColourDepth depth)
     case ColourDepth::sixteen: return "\x1b[" + std::to_string(ansiForeground(colour, true)) + "m";
     case ColourDepth::palette256: return "\x1b[38;5;" + std::to_string(nearestXterm256(colour)) + "m";
     case ColourDepth::truecolor:
-        return "\x1b[38;2;" + std::to_string(intensityTo8Bit(colour.red)) + ";" +
-               std::to_string(intensityTo8Bit(colour.green)) + ";" + std::to_string(intensityTo8Bit(colour.blue)) + "m";
+        return "\x1b[38;2;" + std::to_string(colour.red) + ";" + std::to_string(colour.green) + ";" +
+               std::to_string(colour.blue) + "m";
     }
     return {};
 }
@@ -90,7 +95,7 @@ std::array<std::string, 16> paletteSequences(ColourDepth depth)
 {
     std::array<std::string, 16> sequences;
     for (std::size_t i = 0; i < sequences.size(); ++i)
-        sequences[i] = foregroundSequence(defaultPalette[i], depth);
+        sequences[i] = foregroundSequence(rgbPalette[i], depth);
     return sequences;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // How the terminal shows the palette's colours: what it can do, and the
-// escape sequence that selects each colour as the foreground.
+// escape sequence that selects each colour as the foreground. Below 24-bit
+// colour a colour is the nearest the terminal has (the first 16 follow the
+// user's theme). Pure functions of the 8-bit palette.
 
 #include <array>
 #include <string>
@@ -20,14 +22,14 @@ bool sixteenColourModeFor(int settingColours, ColourDepth depth);
 // The xterm 256-colour entry (16..255, the colour cube and the grey ramp,
 // which unlike the first 16 do not depend on the user's theme) nearest to
 // the colour.
-int nearestXterm256(PaletteColour colour);
+int nearestXterm256(Rgb8 colour);
 
 // The SGR foreground code (30..37, 90..97) of the ANSI colour that stands
 // for the colour; `bright` allows the 90s.
-int ansiForeground(PaletteColour colour, bool bright);
+int ansiForeground(Rgb8 colour, bool bright);
 
 // The sequence selecting the colour; empty for ColourDepth::none.
-std::string foregroundSequence(PaletteColour colour, ColourDepth depth);
+std::string foregroundSequence(Rgb8 colour, ColourDepth depth);
 
 // One sequence for each colour number of the default palette.
 std::array<std::string, 16> paletteSequences(ColourDepth depth);

@@ -1,6 +1,7 @@
 #pragma once
 // What terminfo says about the terminal on a descriptor. Kept apart because
-// <term.h> defines macros with everyday names.
+// <term.h> defines macros with everyday names. Reads only what the display
+// needs (known, cursor addressing, colours); links libtinfo.
 
 #include <string>
 
