@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -22,6 +24,53 @@ namespace {
 
 constexpr int exitUsage = 64;        // EX_USAGE
 constexpr int exitUnavailable = 69;  // EX_UNAVAILABLE
+constexpr int exitIoError = 74;      // EX_IOERR
+
+// What `flyby --help` prints before the environment's table.
+constexpr const char* usageText =
+    "Usage: flyby [TEXT...]\n"
+    "       flyby --help | --version\n"
+    "\n"
+    "A line figure spins and flies toward you, flight after flight, each at a\n"
+    "new spot in a new colour, until you press a key: a port of a PC-9801\n"
+    "animation. It opens a window when a graphical display is reachable, else\n"
+    "it draws in the terminal.\n"
+    "\n"
+    "TEXT, its words joined with single spaces, is the old program's command\n"
+    "line: a number slows each frame by that many idle passes, and a leading -\n"
+    "reverses the spin (flyby 5000, flyby -, flyby -200). --help and --version\n"
+    "are taken only as the only argument.\n"
+    "\n"
+    "Keys:\n"
+    "  any key                        ends it; Shift, Ctrl, Alt, Caps Lock and\n"
+    "                                 the like alone do not\n"
+    "  Alt+Enter                      toggles full screen (window)\n"
+    "\n";
+
+// What it prints after the table.
+constexpr const char* moreText =
+    "\n"
+    "Exit status: 0 after a key or the window closed, a run-time error's own\n"
+    "number, 64 for a bad setting, 69 when no display can be opened.\n"
+    "\n"
+    "More in the manual page, man 6 flyby; recording headless: flyby-record.\n";
+
+// `flyby --help` and `flyby --version`, each only as the only argument: any
+// other text, `--HELP` and `-- help` included, is the animation's own.
+bool printedHelpOrVersion(int argc, char** argv)
+{
+    if (argc != 2)
+        return false;
+    if (std::strcmp(argv[1], "--help") == 0) {
+        std::printf("%s%s%s", usageText, flyby::settingsHelpText().c_str(), moreText);
+        return true;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("flyby %s\n", FLYBY_VERSION);
+        return true;
+    }
+    return false;
+}
 
 [[maybe_unused]] bool graphicalDisplayReachable(std::string& why)
 {
@@ -90,6 +139,14 @@ flyby::OpenedDisplay openDisplay(const flyby::Settings& settings)
 int main(int argc, char** argv)
 {
     flyby::openClosedStandardStreams();
+    // Before the settings are read: the help is for when they are wrong too.
+    if (printedHelpOrVersion(argc, argv)) {
+        if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+            return 0;
+        std::fprintf(stderr, "flyby: cannot write to standard output: %s\n", std::strerror(errno));
+        return exitIoError;
+    }
+
     // A closed reader of the report must not kill the program before it has
     // put the device back.
     std::signal(SIGPIPE, SIG_IGN);

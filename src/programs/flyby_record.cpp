@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,7 +60,8 @@ struct OptionTexts {
 void declareOptions(CLI::App& app, OptionTexts& t)
 {
     app.set_help_flag("-h,--help", "Print this help and exit");
-    app.footer(flyby::settingsHelpText());
+    app.set_version_flag("--version", "flyby-record " FLYBY_VERSION, "Print the version and exit");
+    app.footer(flyby::settingsHelpText() + "\nMore in the manual page, man 1 flyby-record.");
     app.add_option("--frames", t.frames, "Frames to record (default 300)")->type_name("N");
     app.add_option("--out", t.out,
                    "Where the recording goes: .gif, .png (one numbered file per frame), .y4m, or - for Y4M "
@@ -165,6 +168,16 @@ void checkOutputs(const OptionTexts& t, flyby::recorder::RecordOptions& o)
     o.trace = t.trace;
 }
 
+// The help or the version on standard output, then the end: 0, or 74 when
+// it could not be written.
+[[noreturn]] void printAndExit(const std::string& text)
+{
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0)
+        std::exit(0);
+    std::fprintf(stderr, "flyby-record: cannot write to standard output: %s\n", std::strerror(errno));
+    std::exit(flyby::recorder::exitIoError);
+}
+
 flyby::recorder::RecordOptions readOptions(int argc, char** argv)
 {
     CLI::App app("Runs flyby headless for a number of frames and records them.", "flyby-record");
@@ -173,8 +186,9 @@ flyby::recorder::RecordOptions readOptions(int argc, char** argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), stdout);
-        std::exit(0);
+        printAndExit(app.help());
+    } catch (const CLI::CallForVersion& e) {
+        printAndExit(std::string(e.what()) + "\n");
     } catch (const CLI::ParseError& e) {
         throw UsageFailure{e.what()};
     }

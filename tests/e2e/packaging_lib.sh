@@ -1,0 +1,117 @@
+# Sourced by the install and package tests: the build and source trees, a
+# scratch directory, and checks of an installed tree (under any root).
+set -uo pipefail
+
+build=${FLYBY_BUILD_DIR:?FLYBY_BUILD_DIR names the build tree}
+source_dir=${FLYBY_SOURCE_DIR:?FLYBY_SOURCE_DIR names the source tree}
+version=${FLYBY_VERSION:?FLYBY_VERSION is the project version}
+expected_files=$source_dir/tests/packaging/installed_files.txt
+work=$(mktemp -d "${TMPDIR:-/tmp}/flyby-packaging.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+finish() {
+  [ "$failures" -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
+  echo "$(basename "$0"): all checks passed"
+}
+
+# same_files LABEL LIST: the file list LIST, sorted, is the expected one.
+LC_ALL=C sort "$expected_files" >"$work/expected"
+same_files() {
+  LC_ALL=C sort "$2" >"$work/got.sorted"
+  if ! diff -u "$work/expected" "$work/got.sorted" >"$work/files.diff"; then
+    fail "$1 holds other files than tests/packaging/installed_files.txt:"
+    cat "$work/files.diff" >&2
+  fi
+}
+
+# silent LABEL COMMAND...: COMMAND succeeds and prints nothing.
+silent() {
+  local label=$1 out
+  shift
+  out=$("$@" 2>&1) && [ -z "$out" ] || fail "$label: $out"
+}
+
+# check_tree PREFIX_DIR: the programs, pages, desktop entry, icon and README
+# installed under PREFIX_DIR work and are the ones built.
+check_tree() {
+  local dir=$1
+  [ "$("$dir/bin/flyby" --version)" = "flyby $version" ] || fail "$dir/bin/flyby --version: $("$dir/bin/flyby" --version)"
+  [ "$("$dir/bin/flyby-record" --version)" = "flyby-record $version" ] || fail "installed flyby-record --version"
+
+  # The installed recorder makes the build's recording, byte for byte.
+  "$dir/bin/flyby-record" --frames 20 --out "$work/installed.gif" -- -3 || fail "the installed flyby-record failed"
+  "$build/flyby-record" --frames 20 --out "$work/built.gif" -- -3
+  cmp -s "$work/installed.gif" "$work/built.gif" || fail "the installed flyby-record records other bytes"
+  rm -f "$work/installed.gif" "$work/built.gif"
+
+  local page
+  for page in man6/flyby.6 man1/flyby-record.1; do
+    silent "mandoc -Tlint $page" mandoc -Tlint "$dir/share/man/$page"
+    grep -q "^\.TH .* \"flyby $version\"" "$dir/share/man/$page" || fail "$page does not carry version $version"
+  done
+  MANWIDTH=80 man -l "$dir/share/man/man6/flyby.6" 2>/dev/null | grep -q "flyby - a line figure" ||
+    fail "man -l does not show flyby.6's NAME"
+
+  local desktop=$dir/share/applications/flyby.desktop
+  silent "desktop-file-validate" desktop-file-validate "$desktop"
+  grep -qx "Exec=flyby" "$desktop" && [ -x "$dir/bin/flyby" ] || fail "the desktop entry does not start bin/flyby"
+  grep -qx "Icon=flyby" "$desktop" || fail "the desktop entry names another icon"
+
+  local size
+  for size in 48 256; do
+    file "$dir/share/icons/hicolor/${size}x${size}/apps/flyby.png" | grep -q "PNG image data, $size x $size," ||
+      fail "the ${size}-pixel icon: $(file "$dir/share/icons/hicolor/${size}x${size}/apps/flyby.png")"
+  done
+  icon_is_a_frame "$dir/share/icons/hicolor/256x256/apps/flyby.png"
+
+  cmp -s "$dir/share/doc/flyby/README.md" "$source_dir/README.md" || fail "the installed README is not the README"
+}
+
+# icon_is_a_frame ICON: the icon is a square cut from a frame of the first
+# flight recorded at scale 2 (as the build records it), the whole figure
+# inside it.
+icon_is_a_frame() {
+  mkdir -p "$work/frames"
+  "$build/flyby-record" --clock 12:34:56.00 --frames 30 --scale 2 --out "$work/frames/f.png" ||
+    { fail "cannot record frames"; return; }
+  python3 - "$1" "$work"/frames/f-*.png <<'PY' || fail "the 256-pixel icon is no cut of a recorded frame"
+import subprocess, sys
+
+def rgb(path):
+    w, h = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, check=True).stdout.split()
+    data = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    return int(w), int(h), data
+
+def lit_box(w, h, data):
+    """(left, top, right, bottom) of the non-black pixels, inclusive."""
+    box = None
+    for y in range(h):
+        row = data[y * w * 3:(y + 1) * w * 3]
+        if not row.strip(b"\0"):
+            continue
+        left = (len(row) - len(row.lstrip(b"\0"))) // 3
+        right = (len(row.rstrip(b"\0")) - 1) // 3
+        box = (left, y, right, y) if box is None else \
+            (min(box[0], left), box[1], max(box[2], right), y)
+    return box
+
+iw, ih, icon = rgb(sys.argv[1])
+icon_box = lit_box(iw, ih, icon)
+if icon_box is None:
+    sys.exit("the icon is black")
+for frame in sys.argv[2:]:
+    fw, fh, pixels = rgb(frame)
+    box = lit_box(fw, fh, pixels)
+    if box is None or box[2] - box[0] != icon_box[2] - icon_box[0] or box[3] - box[1] != icon_box[3] - icon_box[1]:
+        continue
+    left, top = box[0] - icon_box[0], box[1] - icon_box[1]
+    if left < 0 or top < 0 or left + iw > fw or top + ih > fh:
+        continue
+    cut = b"".join(pixels[((top + y) * fw + left) * 3:((top + y) * fw + left + iw) * 3] for y in range(ih))
+    if cut == icon:
+        sys.exit(0)
+sys.exit(1)
+PY
+}

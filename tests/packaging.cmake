@@ -1,0 +1,36 @@
+# Installing and packaging: the manual pages and the desktop entry checked
+# by their own checkers, an install into a temporary DESTDIR, the Debian
+# package built, examined and run, the README's GIF recorded again, and
+# flyby's --help and --version against the texts that still animate.
+set(silent bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/silent.sh)
+add_test(NAME manual_pages_lint
+  COMMAND ${silent} mandoc -Tlint ${PROJECT_BINARY_DIR}/man/flyby.6 ${PROJECT_BINARY_DIR}/man/flyby-record.1)
+add_test(NAME desktop_entry_valid
+  COMMAND ${silent} desktop-file-validate ${PROJECT_SOURCE_DIR}/packaging/flyby.desktop)
+
+set(packaging_environment
+  "FLYBY_BUILD_DIR=${PROJECT_BINARY_DIR}"
+  "FLYBY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+  "FLYBY_VERSION=${PROJECT_VERSION}")
+# The installed file list is the whole build's: every display and the
+# recorder, which makes the icon.
+if(FLYBY_WINDOW AND FLYBY_TERMINAL AND FLYBY_RECORDER)
+  flyby_e2e_test(install_tree install_tree.sh)
+  flyby_e2e_test(debian_package debian_package.sh)
+  foreach(test install_tree debian_package)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${packaging_environment})
+    # Both install from the build tree, which keeps one install manifest.
+    set_property(TEST ${test} PROPERTY RESOURCE_LOCK flyby_build_install)
+  endforeach()
+endif()
+
+if(FLYBY_RECORDER)
+  flyby_e2e_test(readme_gif readme_gif.sh)
+  set_property(TEST readme_gif APPEND PROPERTY ENVIRONMENT ${packaging_environment})
+endif()
+
+if(FLYBY_WINDOW AND FLYBY_RECORDER)
+  flyby_e2e_test(program_arguments program_arguments.sh)
+  set_property(TEST program_arguments APPEND PROPERTY ENVIRONMENT ${packaging_environment}
+    "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
+endif()

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# silent.sh COMMAND...: passes when COMMAND succeeds and prints nothing, so
+# a checker's warnings and hints fail the test as its errors do.
+out=$("$@" 2>&1)
+status=$?
+if [ "$status" -ne 0 ] || [ -n "$out" ]; then
+  printf '%s\n' "$out" >&2
+  echo "FAIL: $* exited $status and printed the above" >&2
+  exit 1
+fi
+echo "$1: clean"
