@@ -1,7 +1,8 @@
 // The browser page in headless chromium, served from 127.0.0.1: its canvas
 // against the native build's frame for the same clock, the keys that end
-// the run and those that do not, the run-time error report drawn in Unifont
-// glyphs and its prompt, and a run again after the end.
+// the run and those that do not, full screen, the run-time error report
+// drawn in Unifont glyphs and its prompt, a bad query, and a run again
+// after the end.
 // Environment: FLYBY_PAGE_DIR (the built page), FLYBY_FRAME_DUMP (a native
 // build's tests/frame_dump program).
 'use strict';
@@ -123,6 +124,22 @@ test('Shift, Ctrl and Alt alone do not end the run', async () => {
   await waitFor(page, (n) => Number(document.getElementById('flyby').dataset.frames) >= n + 30,
                 'thirty more frames', 20000, pressedAt);
   assert.equal((await pageState(page)).state, 'running');
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test('Alt+Enter and a double click toggle full screen, and the run goes on', async () => {
+  const page = await openPage('?clock=12:34:56');
+  await waitFor(page, () => Number(document.getElementById('flyby').dataset.frames) >= 5, 'frames shown');
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  await waitFor(page, () => document.fullscreenElement !== null, 'full screen after Alt+Enter');
+  await page.mouse.click(650, 450, { clickCount: 2 });
+  await waitFor(page, () => document.fullscreenElement === null, 'a window again after a double click');
+  await page.mouse.click(650, 450, { clickCount: 2 });
+  await waitFor(page, () => document.fullscreenElement !== null, 'full screen after a double click');
+  assert.equal((await pageState(page)).state, 'running', 'GRPH+RETURN is no key to the key test');
   assert.deepEqual(page.problems, []);
   await page.close();
 });
