@@ -28,14 +28,14 @@ constexpr int exitUsage = 64;  // EX_USAGE
 // One run of the program on the page, from its start to its end.
 struct Session {
     Session(std::string_view text, bool sixteenColourMode, std::unique_ptr<flyby::Clock> clock)
-        : screen(sixteenColourMode), clock_(std::move(clock)), console{display},
-          run(text, console, screen, *clock_)
+        : screen(sixteenColourMode), timeOfDay(std::move(clock)), console{display},
+          run(text, console, screen, *timeOfDay)
     {
     }
 
     flyby::web::WebDisplay display;
     flyby::GraphicsScreen screen;
-    std::unique_ptr<flyby::Clock> clock_;
+    std::unique_ptr<flyby::Clock> timeOfDay;
     flyby::Console console;
     flyby::Run run;
     flyby::web::AnimationFrames frames{display.frameTime()};
