@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-
+#include "figure/bits.hpp"
 #include "figure/run_time_error.hpp"
 
 namespace flyby {
@@ -29,8 +28,8 @@ TEST(FigureTables, FinalValues)
         EXPECT_EQ(t.rightArcPoints[i].y, left[i].y) << i;
     }
     // The mirror touches x only: the y of the widest point is +0.
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(t.rightArcPoints[5].y), 0u);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(t.glyphPoints[0].x), 0u);
+    EXPECT_EQ(bitCast<std::uint32_t>(t.rightArcPoints[5].y), 0u);
+    EXPECT_EQ(bitCast<std::uint32_t>(t.glyphPoints[0].x), 0u);
 
     // All 64 items taken: one more read finds no data.
     EXPECT_TRUE(reader.atEnd());

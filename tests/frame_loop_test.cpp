@@ -164,7 +164,8 @@ TEST(FrameLoop, FullSizeFramesAreTheWrittenOutFigurePixelForPixel)
         const FrameInfo& frame = run.display.frames.back();
         ASSERT_EQ(frame.depthStep, 29.0f);
         const auto expected = writtenFigure(frame, figureSegments);
-        EXPECT_TRUE(std::ranges::equal(run.screen->pixels(), expected->pixels())) << "flight " << flight;
+        EXPECT_TRUE(std::equal(run.screen->pixels().begin(), run.screen->pixels().end(), expected->pixels().begin(),
+                           expected->pixels().end())) << "flight " << flight;
         if (flight == 1) {
             const auto glyphStroke2 = writtenFigure(frame, std::span(figureSegments).subspan(4, 1));
             EXPECT_FALSE(glyphStroke2->litBox().empty()) << "the glyph's second stroke is off the screen";

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <string>
 
+#include "figure/bits.hpp"
 #include "figure/projection.hpp"
 #include "support/digits.hpp"
 
@@ -64,8 +64,8 @@ TEST(SingleArithmetic, ResultRules)
     EXPECT_EQ(errorOf([] { num::div(0.0f, 0.0f); }), errors::divisionByZero);
     // Below the smallest normal single the result is +0.
     const float tiny = num::mul(FLT_MIN, 0.5f);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(tiny), 0u);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(num::mul(-FLT_MIN, 0.5f)), 0u);
+    EXPECT_EQ(bitCast<std::uint32_t>(tiny), 0u);
+    EXPECT_EQ(bitCast<std::uint32_t>(num::mul(-FLT_MIN, 0.5f)), 0u);
     EXPECT_EQ(num::mul(FLT_MIN, 1.0f), FLT_MIN);
     // Rounded to single after each step: (1 + 2^-24) + 2^-24 stays 1.
     EXPECT_EQ(num::add(num::add(1.0f, 5.9604645e-8f), 5.9604645e-8f), 1.0f);
@@ -99,7 +99,7 @@ TEST(SineCosine, OldValuesAtTheSpinAngles)
         {288, "5.02654743", "0.309016198", "-0.951056838"},
         {324, "5.65486574", "0.809016347", "-0.587786078"},
     };
-    const float pi = std::bit_cast<float>(0x40490FD8u);
+    const float pi = bitCast<float>(0x40490FD8u);
     for (const auto& row : table) {
         for (float sign : {1.0f, -1.0f}) {
             const float r = spinRadians(static_cast<float>(row.angle), {sign, pi});

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <string>
 
+#include "figure/bits.hpp"
 #include "support/digits.hpp"
 
 namespace flyby {
 namespace {
 
-const Spin forward{1, std::bit_cast<float>(0x40490FD8u)};
-const Spin backward{-1, std::bit_cast<float>(0x40490FD8u)};
+const Spin forward{1, bitCast<float>(0x40490FD8u)};
+const Spin backward{-1, bitCast<float>(0x40490FD8u)};
 
 using testing::printedLike;
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/random.hpp"
+#include "figure/bits.hpp"
 #include "figure/run_time_error.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/clock.hpp"
@@ -122,7 +122,7 @@ TEST(StartUp, FinalValues)
 {
     FixedClock clock({12, 34, 56, 0});
     const Prepared p = prepare("", clock);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(p.animation->spin.pi), 0x40490FD8u);
+    EXPECT_EQ(bitCast<std::uint32_t>(p.animation->spin.pi), 0x40490FD8u);
     EXPECT_EQ(p.animation->spinAngle, 36.0f);
     EXPECT_EQ(p.animation->depthStep, 0.0f);
     EXPECT_EQ(p.animation->tables.glyphPoints[1], (Point{435, -45}));

@@ -1,12 +1,12 @@
 #include "app/random.hpp"
 
-#include <bit>
+#include "figure/bits.hpp"
 
 namespace flyby {
 
 void reseedRandom(RandomGenerator& generator, double value)
 {
-    const auto pattern = std::bit_cast<std::uint64_t>(value);
+    const auto pattern = bitCast<std::uint64_t>(value);
     const auto hi = static_cast<std::uint32_t>(pattern >> 48) & 0xFFFFu;
     const auto mid = static_cast<std::uint32_t>(pattern >> 32) & 0xFFFFu;
     generator.randomState = (generator.randomState & 0xFFu) | ((hi ^ mid) << 8);

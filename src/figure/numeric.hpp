@@ -5,18 +5,18 @@
 // single become +0. Kept inline: the projection calls these for every point
 // of every frame.
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 
+#include "figure/bits.hpp"
 #include "figure/run_time_error.hpp"
 
 namespace flyby::num {
 
 // The old program's pi: 3.141592 as written in its source, which is not the
 // single nearest to pi (that would be 0x40490FDB).
-inline constexpr float oldPi = std::bit_cast<float>(0x40490FD8u);
+inline constexpr float oldPi = bitCast<float>(0x40490FD8u);
 
 // Applies the result rules to a freshly rounded single.
 inline float checked(float r)

@@ -2,9 +2,32 @@
 
 #include <cstdint>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+// WebAssembly code lies outside the program's memory and has no return
+// address to read. The engine's stack trace names each wasm frame with its
+// byte offset in the module: the first is raiseRunTimeError, the next its
+// caller (JavaScript frames between them are the exception machinery's call
+// trampolines). 0 where the engine gives no offsets.
+EM_JS(unsigned, callerOffsetInModule, (), {
+    var offsets = [];
+    String(new Error().stack).split('\n').forEach(function(frame) {
+        var at = frame.indexOf(']:0x');
+        if (frame.indexOf('wasm-function[') >= 0 && at >= 0)
+            offsets.push(parseInt(frame.substr(at + 4), 16));
+    });
+    return offsets.length > 1 ? offsets[1] : 0;
+});
+#define FLYBY_CALL_SITE() std::uintptr_t{callerOffsetInModule()}
+#define FLYBY_IMAGE_START() std::uintptr_t{0}
+#else
 // The linker defines this at the first byte of the executable's image, so a
 // code address minus it is the offset the error report prints.
 extern "C" const char __executable_start;
+#define FLYBY_CALL_SITE() reinterpret_cast<std::uintptr_t>(__builtin_return_address(0))
+#define FLYBY_IMAGE_START() reinterpret_cast<std::uintptr_t>(&__executable_start)
+#endif
 
 namespace flyby {
 
@@ -22,9 +45,8 @@ const char* runTimeErrorMessage(int number) noexcept
 
 [[gnu::noinline]] void raiseRunTimeError(int number)
 {
-    const auto site = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-    const auto base = reinterpret_cast<std::uintptr_t>(&__executable_start);
-    throw RunTimeError(number, static_cast<std::uint32_t>(site - base));
+    const std::uintptr_t site = FLYBY_CALL_SITE();
+    throw RunTimeError(number, static_cast<std::uint32_t>(site - FLYBY_IMAGE_START()));
 }
 
 }  // namespace flyby

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "platform/quoting.hpp"
 
@@ -23,14 +24,34 @@ bool allDigits(std::string_view s)
 
 int twoDigits(std::string_view s) { return (s[0] - '0') * 10 + (s[1] - '0'); }
 
+// The whole text as a number in fixed notation; false when it is not one.
+bool readFixedNotation(std::string_view text, double& value)
+{
+#if defined(__cpp_lib_to_chars)
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    return ec == std::errc() && ptr == end;
+#else
+    // A library without floating-point from_chars (libc++ 13): the same
+    // form checked here, digits with at most one point, then read by strtod,
+    // which rounds as correctly (its C locale's point is '.').
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    const auto digitsOnly = [](std::string_view s) { return s.empty() || allDigits(s); };
+    if ((whole.empty() && fraction.empty()) || !digitsOnly(whole) || !digitsOnly(fraction))
+        return false;
+    value = std::strtod(std::string(text).c_str(), nullptr);
+    return true;
+#endif
+}
+
 }  // namespace
 
 std::optional<double> parseDecimal(std::string_view text)
 {
     double value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-    if (text.empty() || text.front() == '-' || text.front() == '+' || ec != std::errc() || ptr != end ||
+    if (text.empty() || text.front() == '-' || text.front() == '+' || !readFixedNotation(text, value) ||
         !std::isfinite(value))
         return std::nullopt;
     return value;
