@@ -119,22 +119,31 @@ ppm_check() {
     python3 - "$@" <<'PY'
 import sys
 
+def images(data, name):
+    """The images of a binary PPM stream, one after another: (w, h, pixels)."""
+    pos = 0
+    while pos < len(data):
+        fields = []
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos)
+                continue
+            start = pos
+            while pos < len(data) and not data[pos:pos + 1].isspace():
+                pos += 1
+            fields.append(data[start:pos])
+        assert fields[0] == b"P6" and fields[3] == b"255", name
+        w, h = int(fields[1]), int(fields[2])
+        yield w, h, data[pos + 1:pos + 1 + w * h * 3]
+        pos += 1 + w * h * 3
+
 def read(path):
-    data = open(path, "rb").read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        start = pos
-        while not data[pos:pos + 1].isspace():
-            pos += 1
-        fields.append(data[start:pos])
-    assert fields[0] == b"P6" and fields[3] == b"255", path
-    w, h = int(fields[1]), int(fields[2])
-    return w, h, data[pos + 1:pos + 1 + w * h * 3]
+    return next(images(open(path, "rb").read(), path))
+
+def differing(a, b):
+    return sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
 
 mode = sys.argv[1]
 if mode == "same":  # same SHOT REF SCALE LEFT TOP: SHOT holds REF scaled at LEFT,TOP, black around it
@@ -162,6 +171,25 @@ elif mode == "rows":  # rows SHOT TOP BOTTOM: the rows [TOP, BOTTOM) hold a whit
     w, h, shot = read(sys.argv[2])
     top, bottom = int(sys.argv[3]), int(sys.argv[4])
     sys.exit(0 if any(shot[i:i + 3] == b"\xff\xff\xff" for i in range(top * w * 3, bottom * w * 3, 3)) else 1)
+elif mode == "frames":  # frames REFS SHOT...: each SHOT is a frame of the stream REFS, in order
+    refs = [pixels for _, _, pixels in images(open(sys.argv[2], "rb").read(), sys.argv[2])]
+    frame_of = {}
+    for number, pixels in enumerate(refs, 1):
+        frame_of.setdefault(pixels, []).append(number)
+    last = 0  # the frame the previous shot showed; 0 before the first
+    for path in sys.argv[3:]:
+        w, h, shot = read(path)
+        later = [n for n in frame_of.get(shot, []) if n >= last]
+        if later:
+            last = later[0]
+            print(last)
+            continue
+        if last == 0 and not any(shot):
+            continue  # the window before its first frame
+        near = min(range(max(last, 1), min(last + 30, len(refs)) + 1), key=lambda n: differing(shot, refs[n - 1]))
+        print(f"{path} is none of frames {max(last, 1)} to {len(refs)}; the nearest, frame {near}, "
+              f"differs in {differing(shot, refs[near - 1])} pixels")
+        sys.exit(1)
 elif mode == "size":  # size SHOT W H
     w, h, _ = read(sys.argv[2])
     sys.exit(0 if (w, h) == (int(sys.argv[3]), int(sys.argv[4])) else 1)
