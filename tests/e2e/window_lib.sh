@@ -52,11 +52,14 @@ poll() {
 
 # Starts an Xvfb of our own. Xvfb picks a free display number itself and
 # tells it through -displayfd, so tests running side by side never share or
-# steal one another's server.
+# steal one another's server. It must not reset whenever its last client
+# leaves, as it does by default: a run starting at that moment finds no
+# display or loses it. Its root is white, so a window flyby has not drawn
+# in yet (it has no background of its own) shows white.
 start_xvfb() {
     local number_file="$work/xvfb.display"
     : >"$number_file"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -wr 3>"$number_file" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     if ! poll 30 test -s "$number_file"; then
         echo "cannot start Xvfb: $(cat "$work/xvfb.log")" >&2
@@ -103,9 +106,39 @@ kill_flyby() {
     fi
 }
 
-# The id of flyby's mapped window, once it has one (empty after 30 s).
+# The id of flyby's window once it is mapped and flyby has drawn in it
+# (empty after 30 s, or once flyby has ended). SDL maps a first window and
+# replaces it by another while it sets up its renderer; only the one drawn
+# in (not all white) is flyby's for good. Polled here: xdotool's own --sync
+# looks only every half second.
 window_of_flyby() {
-    timeout 30 xdotool search --sync --all --onlyvisible --pid "$flyby_pid" --name '^flyby$' 2>/dev/null | head -n 1
+    local deadline=$((SECONDS + 30)) id
+    while [ "$SECONDS" -lt "$deadline" ] && running; do
+        for id in $(xdotool search --all --onlyvisible --pid "$flyby_pid" --name '^flyby$' 2>/dev/null); do
+            if [ "$(xwd -silent -id "$id" 2>/dev/null | convert xwd:- -format '%[fx:minima<1]' info: 2>/dev/null)" = 1 ]; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.02
+    done
+    return 0
+}
+
+# frames_drawn WINDOW COUNT: true once the window's picture has changed
+# COUNT times from what it shows now (at most 30 s): later frames drawn, so
+# the run has passed the key tests between them.
+frames_drawn() {
+    local left=$2 deadline=$((SECONDS + 30))
+    xwd -silent -id "$1" >"$work/drawn.xwd" 2>/dev/null || return 1
+    while [ "$left" -gt 0 ]; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        xwd -silent -id "$1" >"$work/drawn.next.xwd" 2>/dev/null || return 1
+        if ! cmp -s "$work/drawn.next.xwd" "$work/drawn.xwd"; then
+            mv "$work/drawn.next.xwd" "$work/drawn.xwd"
+            left=$((left - 1))
+        fi
+    done
 }
 
 focus() { xdotool windowfocus --sync "$1" >/dev/null 2>&1 || xdotool windowfocus "$1"; }
