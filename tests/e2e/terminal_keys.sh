@@ -29,9 +29,10 @@ does_not_end() {
     local name="k$n"
     type_line "clear; bash $W/run.sh $name"
     wait_for 30 has_braille || fail "$*: no picture"
+    local bytes_read
+    bytes_read=$(io_count "$name" rchar)
     tm send-keys -t t "$@"
-    sleep 1
-    running "$name" || fail "$*: ended flyby"
+    keys_read_then_frames "$name" "$bytes_read" || fail "$*: ended flyby"
     tm send-keys -t t q
     wait_for 30 finished "$name" || fail "$*: q did not end flyby"
     [ "$(status_of "$name")" = 0 ] || fail "$*: status $(status_of "$name")"
@@ -51,10 +52,11 @@ does_not_end M-Enter
 does_not_end C-Up
 does_not_end M-Left
 
-# Typed while the shell still sleeps: waiting for the first key test.
-type_line "clear; sleep 1; bash $W/run.sh early"
-sleep 0.3
+# Typed while the shell is still busy, before flyby starts: waiting for the
+# first key test.
+type_line "clear; while [ ! -e $W/go ]; do sleep 0.05; done; bash $W/run.sh early"
 tm send-keys -t t a
+touch "$W/go"
 wait_for 30 finished early || fail "a key typed before the start did not end flyby"
 [ "$(status_of early)" = 0 ] || fail "early key: status $(status_of early)"
 same_modes early

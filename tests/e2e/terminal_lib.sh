@@ -93,6 +93,32 @@ finished() { [ -f "$W/$1.status" ]; }
 status_of() { cat "$W/$1.status"; }
 running() { [ -f "$W/$1.pid" ] && kill -0 "$(cat "$W/$1.pid")" 2>/dev/null && ! finished "$1"; }
 
+# The pane's terminal modes, as stty shows them.
+pane_modes() { stty -a -F "$(tm display -p -t t '#{pane_tty}')"; }
+# flyby is stopped (by a signal).
+stopped() { [ "$(awk '{print $3}' "/proc/$(cat "$W/$1.pid")/stat" 2>/dev/null)" = T ]; }
+
+# io_count NAME FIELD: a count of flyby's input and output so far (rchar:
+# bytes read, syscw: writes), from /proc; empty once it has ended.
+io_count() { awk -v field="$2:" '$1 == field { print $2 }' "/proc/$(cat "$W/$1.pid")/io" 2>/dev/null; }
+# count_above NAME FIELD N: the count is above N, or flyby has ended.
+count_above() {
+    local now
+    now=$(io_count "$1" "$2")
+    [ -z "$now" ] || [ "$now" -gt "$3" ]
+}
+
+# keys_read_then_frames NAME BYTES: after keys were typed when flyby had
+# read BYTES, true once it has read them and written two frames more, so the
+# key test that read them let the run go on; false if it ends first (or
+# after 30 s).
+keys_read_then_frames() {
+    local writes
+    wait_for 30 count_above "$1" rchar "$2" || return 1
+    writes=$(io_count "$1" syscw)
+    [ -n "$writes" ] && wait_for 30 count_above "$1" syscw $((writes + 1)) && running "$1"
+}
+
 # The terminal's settings are as they were before the run.
 same_modes() {
     cmp -s "$W/$1.before" "$W/$1.after" || fail "$1: stty -a differs after the run: $(diff "$W/$1.before" "$W/$1.after")"

@@ -22,11 +22,10 @@ wait_for 30 shows_expected || fail "the picture differs from the first frame: $(
 
 # Stopped from outside: the terminal is put back while flyby is stopped, and
 # taken over and drawn anew when it is continued.
-pane_modes() { stty -a -F "$(tm display -p -t t '#{pane_tty}')"; }
 alternate_screen() { [ "$(tm display -p -t t '#{alternate_on}')" = "$1" ]; }
 kill -TSTP "$(cat "$W/pic.pid")"
 wait_for 30 alternate_screen 0 || fail "the main screen is not back while stopped"
-wait_for 30 grep -q '^T' <(awk '{print $3}' "/proc/$(cat "$W/pic.pid")/stat") || fail "SIGTSTP did not stop flyby"
+wait_for 30 stopped pic || fail "SIGTSTP did not stop flyby"
 pane_modes >"$W/stopped.modes"
 cmp -s "$W/pic.before" "$W/stopped.modes" || fail "modes while stopped differ: $(diff "$W/pic.before" "$W/stopped.modes")"
 kill -CONT "$(cat "$W/pic.pid")"
@@ -37,11 +36,12 @@ wait_for 30 shows_expected || fail "not redrawn after SIGCONT: $(diff "$W/expect
 tm resize-window -t t -x 100 -y 30
 wait_for 30 shows_expected || fail "not re-laid at 100x30: $(diff "$W/expected" "$W/shown" | head -20)"
 
+# Panes too small for much: the frame still drawn to fit, and the run goes on.
 tm resize-window -t t -x 1 -y 1
-sleep 1
+wait_for 30 shows_expected || fail "not re-laid at 1x1: $(diff "$W/expected" "$W/shown" | head -20)"
 running pic || fail "flyby ended in a 1x1 pane"
 tm resize-window -t t -x 3 -y 2
-sleep 0.5
+wait_for 30 shows_expected || fail "not re-laid at 3x2: $(diff "$W/expected" "$W/shown" | head -20)"
 running pic || fail "flyby ended in a 3x2 pane"
 tm resize-window -t t -x 160 -y 50
 wait_for 30 shows_expected || fail "not re-laid at 160x50: $(diff "$W/expected" "$W/shown" | head -20)"

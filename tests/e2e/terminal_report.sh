@@ -15,7 +15,17 @@ prompt_waits() { pane | grep -q '何かキーを押してください'; }
 type_line "clear; bash $W/run.sh err 1E39"
 wait_for 30 prompt_waits || fail "no prompt"
 report_shown || fail "no report"
+# Keys typed in the short pause after the prompt are thrown away: wait it out.
 sleep 1
+# Still waiting at the prompt: stopped from outside it gives the terminal
+# back, and continued it takes the terminal again to read its key.
+modes_as_before() { pane_modes | cmp -s - "$W/err.before"; }
+raw_again() { ! modes_as_before; }
+kill -TSTP "$(cat "$W/err.pid")"
+wait_for 30 stopped err || fail "flyby did not wait at the prompt: SIGTSTP did not stop it"
+wait_for 30 modes_as_before || fail "the modes are not given back while stopped at the prompt"
+kill -CONT "$(cat "$W/err.pid")"
+wait_for 30 raw_again || fail "the terminal is not taken again at the prompt after SIGCONT"
 running err || fail "flyby did not wait at the prompt"
 tm send-keys -t t x
 wait_for 30 finished err || fail "the key did not end flyby"

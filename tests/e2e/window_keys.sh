@@ -5,66 +5,52 @@
 source "$(dirname "$0")/window_lib.sh"
 start_xvfb
 
-# check_key ENDS|STAYS KEY...: types the keys (xdotool names) into a fresh
-# run and judges the end.
-check_key() {
-    local expect=$1 w
-    shift
+# Each of these (xdotool names) ends a run of its own.
+ends=(a shift+a F5 shift+F10 F12 Up Next End Delete Escape Return BackSpace ctrl+c alt+x KP_Enter)
+# None of these ends the run, so they all go to one. GRPH+RETURN comes last:
+# it also switches to fullscreen.
+stays=(shift ctrl alt "Caps_Lock Caps_Lock" super "Num_Lock Num_Lock" Scroll_Lock Menu Pause
+    alt+Escape alt+Tab alt+BackSpace ctrl+Up alt+Left ctrl+Delete ctrl+space alt+Return)
+
+# type_into_run KEY...: a fresh run with the keys typed into its window;
+# `w` is the window.
+type_into_run() {
     start_flyby FLYBY_CLOCK=12:34:56 FLYBY_SCALE=1 --
     w=$(window_of_flyby)
-    if [ -z "$w" ]; then fail "$*: no window"; kill_flyby; return; fi
+    if [ -z "$w" ]; then fail "$*: no window"; kill_flyby; return 1; fi
     focus "$w"
-    xdotool key --delay 50 "$@"
-    if [ "$expect" = ENDS ]; then
-        wait_exit 10
-        [ "$status" = 0 ] || fail "$*: status $status, want an end with status 0"
-    else
-        sleep 1
-        if ! running; then
-            wait_exit 1
-            fail "$*: ended the run (status $status)"
-            return
-        fi
-        w=$(window_of_flyby)
+    # shellcheck disable=SC2048,SC2086
+    xdotool key --delay 50 $*
+}
+
+# leaves_running: the run is still going once five more frames are up: the
+# keys were read before the second of them (a switch to fullscreen may
+# redraw the same frame twice more), and the key tests since let it be.
+leaves_running() { frames_drawn "$w" 5 && running; }
+
+for key in "${ends[@]}"; do
+    type_into_run "$key" || continue
+    wait_exit 10
+    [ "$status" = 0 ] || fail "$key: status $status, want an end with status 0: $(tail -n 3 "$work/err")"
+    kill_flyby
+done
+
+if type_into_run "${stays[@]}"; then
+    if leaves_running; then
         focus "$w"
         xdotool key a  # a key that counts still ends it
         wait_exit 10
-        [ "$status" = 0 ] || fail "$* then a: status $status, want 0"
+        [ "$status" = 0 ] || fail "${stays[*]} then a: status $status, want 0"
+    else
+        kill_flyby
+        fail "${stays[*]}: ended the run"
+        # Which one: each key in a run of its own.
+        for key in "${stays[@]}"; do
+            type_into_run "$key" || continue
+            leaves_running || fail "$key: ended the run"
+            kill_flyby
+        done
     fi
-}
-
-check_key ENDS a
-check_key ENDS shift+a
-check_key ENDS F5
-check_key ENDS shift+F10
-check_key ENDS F12
-check_key ENDS Up
-check_key ENDS Next
-check_key ENDS End
-check_key ENDS Delete
-check_key ENDS Escape
-check_key ENDS Return
-check_key ENDS BackSpace
-check_key ENDS ctrl+c
-check_key ENDS alt+x
-check_key ENDS KP_Enter
-
-check_key STAYS shift
-check_key STAYS ctrl
-check_key STAYS alt
-check_key STAYS Caps_Lock Caps_Lock
-check_key STAYS super
-check_key STAYS Num_Lock Num_Lock
-check_key STAYS Scroll_Lock
-check_key STAYS Menu
-check_key STAYS Pause
-check_key STAYS alt+Return
-check_key STAYS alt+Escape
-check_key STAYS alt+Tab
-check_key STAYS alt+BackSpace
-check_key STAYS ctrl+Up
-check_key STAYS alt+Left
-check_key STAYS ctrl+Delete
-check_key STAYS ctrl+space
+fi
 
 finish

@@ -52,11 +52,14 @@ poll() {
 
 # Starts an Xvfb of our own. Xvfb picks a free display number itself and
 # tells it through -displayfd, so tests running side by side never share or
-# steal one another's server.
+# steal one another's server. It must not reset whenever its last client
+# leaves, as it does by default: a run starting at that moment finds no
+# display or loses it. Its root is white, so a window flyby has not drawn
+# in yet (it has no background of its own) shows white.
 start_xvfb() {
     local number_file="$work/xvfb.display"
     : >"$number_file"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -wr 3>"$number_file" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     if ! poll 30 test -s "$number_file"; then
         echo "cannot start Xvfb: $(cat "$work/xvfb.log")" >&2
@@ -103,9 +106,39 @@ kill_flyby() {
     fi
 }
 
-# The id of flyby's mapped window, once it has one (empty after 30 s).
+# The id of flyby's window once it is mapped and flyby has drawn in it
+# (empty after 30 s, or once flyby has ended). SDL maps a first window and
+# replaces it by another while it sets up its renderer; only the one drawn
+# in (not all white) is flyby's for good. Polled here: xdotool's own --sync
+# looks only every half second.
 window_of_flyby() {
-    timeout 30 xdotool search --sync --all --onlyvisible --pid "$flyby_pid" --name '^flyby$' 2>/dev/null | head -n 1
+    local deadline=$((SECONDS + 30)) id
+    while [ "$SECONDS" -lt "$deadline" ] && running; do
+        for id in $(xdotool search --all --onlyvisible --pid "$flyby_pid" --name '^flyby$' 2>/dev/null); do
+            if [ "$(xwd -silent -id "$id" 2>/dev/null | convert xwd:- -format '%[fx:minima<1]' info: 2>/dev/null)" = 1 ]; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.02
+    done
+    return 0
+}
+
+# frames_drawn WINDOW COUNT: true once the window's picture has changed
+# COUNT times from what it shows now (at most 30 s): later frames drawn, so
+# the run has passed the key tests between them.
+frames_drawn() {
+    local left=$2 deadline=$((SECONDS + 30))
+    xwd -silent -id "$1" >"$work/drawn.xwd" 2>/dev/null || return 1
+    while [ "$left" -gt 0 ]; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        xwd -silent -id "$1" >"$work/drawn.next.xwd" 2>/dev/null || return 1
+        if ! cmp -s "$work/drawn.next.xwd" "$work/drawn.xwd"; then
+            mv "$work/drawn.next.xwd" "$work/drawn.xwd"
+            left=$((left - 1))
+        fi
+    done
 }
 
 focus() { xdotool windowfocus --sync "$1" >/dev/null 2>&1 || xdotool windowfocus "$1"; }
@@ -119,22 +152,31 @@ ppm_check() {
     python3 - "$@" <<'PY'
 import sys
 
+def images(data, name):
+    """The images of a binary PPM stream, one after another: (w, h, pixels)."""
+    pos = 0
+    while pos < len(data):
+        fields = []
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos)
+                continue
+            start = pos
+            while pos < len(data) and not data[pos:pos + 1].isspace():
+                pos += 1
+            fields.append(data[start:pos])
+        assert fields[0] == b"P6" and fields[3] == b"255", name
+        w, h = int(fields[1]), int(fields[2])
+        yield w, h, data[pos + 1:pos + 1 + w * h * 3]
+        pos += 1 + w * h * 3
+
 def read(path):
-    data = open(path, "rb").read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        start = pos
-        while not data[pos:pos + 1].isspace():
-            pos += 1
-        fields.append(data[start:pos])
-    assert fields[0] == b"P6" and fields[3] == b"255", path
-    w, h = int(fields[1]), int(fields[2])
-    return w, h, data[pos + 1:pos + 1 + w * h * 3]
+    return next(images(open(path, "rb").read(), path))
+
+def differing(a, b):
+    return sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
 
 mode = sys.argv[1]
 if mode == "same":  # same SHOT REF SCALE LEFT TOP: SHOT holds REF scaled at LEFT,TOP, black around it
@@ -162,6 +204,25 @@ elif mode == "rows":  # rows SHOT TOP BOTTOM: the rows [TOP, BOTTOM) hold a whit
     w, h, shot = read(sys.argv[2])
     top, bottom = int(sys.argv[3]), int(sys.argv[4])
     sys.exit(0 if any(shot[i:i + 3] == b"\xff\xff\xff" for i in range(top * w * 3, bottom * w * 3, 3)) else 1)
+elif mode == "frames":  # frames REFS SHOT...: each SHOT is a frame of the stream REFS, in order
+    refs = [pixels for _, _, pixels in images(open(sys.argv[2], "rb").read(), sys.argv[2])]
+    frame_of = {}
+    for number, pixels in enumerate(refs, 1):
+        frame_of.setdefault(pixels, []).append(number)
+    last = 0  # the frame the previous shot showed; 0 before the first
+    for path in sys.argv[3:]:
+        w, h, shot = read(path)
+        later = [n for n in frame_of.get(shot, []) if n >= last]
+        if later:
+            last = later[0]
+            print(last)
+            continue
+        if last == 0 and not any(shot):
+            continue  # the window before its first frame
+        near = min(range(max(last, 1), min(last + 30, len(refs)) + 1), key=lambda n: differing(shot, refs[n - 1]))
+        print(f"{path} is none of frames {max(last, 1)} to {len(refs)}; the nearest, frame {near}, "
+              f"differs in {differing(shot, refs[near - 1])} pixels")
+        sys.exit(1)
 elif mode == "size":  # size SHOT W H
     w, h, _ = read(sys.argv[2])
     sys.exit(0 if (w, h) == (int(sys.argv[3]), int(sys.argv[4])) else 1)

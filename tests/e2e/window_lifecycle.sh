@@ -10,8 +10,11 @@ window_gone() { [ -z "$(xdotool search --all --onlyvisible --name '^flyby$' 2>/d
 start_flyby FLYBY_CLOCK=12:34:56 FLYBY_SCALE=1 -- 1E30
 w=$(window_of_flyby)
 [ -n "$w" ] || fail "1E30: no window"
+# The window is up and idling: a second later no frame is drawn yet and the
+# run goes on.
 sleep 1
 running || fail "1E30: ended by itself"
+screenshot "$w" "$work/idle.ppm" && ! ppm_check lit "$work/idle.ppm" || fail "1E30: a frame was drawn before the wait was over"
 "$WINDOW_TEST_BIN/window_close_request" "$w"
 wait_exit 10
 [ "$status" = 0 ] || fail "closing during the long wait: status $status, want 0"
@@ -53,9 +56,10 @@ wait_exit 20
 [ "$status" = 0 ] || fail "input from a pipe: status $status, want 0"
 
 flyby_stdin=/dev/null start_flyby FLYBY_CLOCK=12:34:56 --
-[ -n "$(window_of_flyby)" ] || fail "/dev/null run: no window"
-sleep 1
-running || fail "input from /dev/null ended the run"
+w=$(window_of_flyby)
+[ -n "$w" ] || fail "/dev/null run: no window"
+# Input that were the keyboard would end the run after its first frame.
+frames_drawn "$w" 3 && running || fail "input from /dev/null ended the run"
 kill -INT "$flyby_pid"
 wait_exit 10
 [ "$status" = 0 ] || fail "/dev/null run then SIGINT: status $status, want 0"

@@ -7,8 +7,10 @@ message='計算結果がオーバーフローしました(ERR=6)'
 prompt='何かキーを押してください'
 
 prompt_shown() { grep -q "$prompt" "$work/out"; }
-# rows_lit TOP BOTTOM: the text rows TOP..BOTTOM-1 (16 pixels each) hold white pixels.
-rows_lit() { ppm_check rows "$work/shot.ppm" $(($1 * 16)) $(($2 * 16)); }
+# rows_lit TOP BOTTOM: the text rows TOP..BOTTOM-1 (16 pixels each at the
+# window's scale, $scale) hold white pixels.
+scale=1
+rows_lit() { ppm_check rows "$work/shot.ppm" $(($1 * 16 * scale)) $(($2 * 16 * scale)); }
 text_rows_as_reported() {
     screenshot "$w" "$work/shot.ppm" || return 1
     ! rows_lit 0 1 && rows_lit 1 2 && rows_lit 2 3 && ! rows_lit 3 4 && rows_lit 4 5 && ! rows_lit 5 25
@@ -24,7 +26,13 @@ grep -q 'module=FLYBY    at address [0-9A-F]\{4\}:[0-9A-F]\{4\}' "$work/out" ||
     fail "1E39: no module line on standard output"
 # Below an empty top row: the message, the module line, an empty row, the prompt.
 poll 30 text_rows_as_reported || fail "1E39: the text layer does not show the report in rows 2, 3 and 5"
+# Keys typed in the short pause after the prompt are thrown away: wait it out.
 sleep 1
+# Still there to redraw the report at twice the size when the window grows:
+# waiting for the key, not ended.
+xdotool windowsize "$w" 1280 800
+scale=2
+poll 30 text_rows_as_reported || fail "1E39: the report is not redrawn at scale 2 while the prompt waits"
 running || fail "1E39: ended without waiting for a key"
 focus "$w"
 xdotool key space
@@ -35,7 +43,7 @@ wait_exit 10
 # The window closed at the prompt: still the error's status.
 start_flyby FLYBY_CLOCK=12:34:56 -- 1E39
 w=$(window_of_flyby)
-poll 30 prompt_shown || fail "1E39 (close): no prompt"
+poll 30 prompt_shown || fail "1E39 (close): no prompt: $(cat "$work/err")"
 "$WINDOW_TEST_BIN/window_close_request" "$w"
 wait_exit 10
 [ "$status" = 6 ] || fail "closing the window at the prompt: status $status, want 6"
