@@ -59,6 +59,7 @@ void GifImageEncoder::reset()
 {
     nextCode_ = clearCode_ + 2;
     codeBits_ = minimumCodeSize_ + 1;
+    widenAt_ = 1u << codeBits_;
     std::fill_n(children_.get(), static_cast<std::size_t>(alphabet_) * alphabet_, std::uint16_t{0});
     std::fill_n(ends_.get(), static_cast<std::size_t>(alphabet_) * alphabet_, std::uint16_t{0});
     for (unsigned pixel = 0; pixel < alphabet_; ++pixel) {
@@ -68,18 +69,6 @@ void GifImageEncoder::reset()
         runs_[pixel * runStride + 1] = static_cast<std::uint16_t>(pixel);
         longestRun_[pixel] = 1;
     }
-}
-
-void GifImageEncoder::spill()
-{
-    const auto low = static_cast<std::uint32_t>(bits_);
-    for (int i = 0; i < 4; ++i)
-        out_[outUsed_ + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(low >> (8 * i));
-    outUsed_ += 4;
-    bits_ >>= 32;
-    bitCount_ -= 32;
-    if (outUsed_ >= outBlocks * 255)
-        flushBlocks(false);
 }
 
 void GifImageEncoder::flushBlocks(bool all)
@@ -99,21 +88,33 @@ void GifImageEncoder::flushBlocks(bool all)
 
 void GifImageEncoder::newCode(unsigned code)
 {
-    std::uint16_t* row = children_.get() + (static_cast<std::size_t>(code) << minimumCodeSize_);
-    std::uint16_t* ends = ends_.get() + (static_cast<std::size_t>(code) << minimumCodeSize_);
-    if (alphabet_ <= 16) {
-        // Up to 32 bytes: a few plain stores beat a call.
-        for (unsigned i = 0; i < alphabet_; i += 4) {
-            std::memset(row + i, 0, 4 * sizeof *row);
-            std::memset(ends + i, 0, 4 * sizeof *ends);
-        }
-    } else {
+    const std::size_t at = static_cast<std::size_t>(code) << minimumCodeSize_;
+    std::uint16_t* row = children_.get() + at;
+    std::uint16_t* ends = ends_.get() + at;
+    // The usual alphabets (a frame has black and one or two colours) clear
+    // their rows with a store or two of a fixed size.
+    switch (alphabet_) {
+    case 4:
+        std::memset(row, 0, 4 * sizeof *row);
+        std::memset(ends, 0, 4 * sizeof *ends);
+        break;
+    case 8:
+        std::memset(row, 0, 8 * sizeof *row);
+        std::memset(ends, 0, 8 * sizeof *ends);
+        break;
+    case 16:
+        std::memset(row, 0, 16 * sizeof *row);
+        std::memset(ends, 0, 16 * sizeof *ends);
+        break;
+    default:
         std::fill_n(row, alphabet_, std::uint16_t{0});
         std::fill_n(ends, alphabet_, std::uint16_t{0});
     }
     // The decoder reads the code after this one as wide as this one needs.
-    if (code == (1u << codeBits_) && codeBits_ < maxCodeBits)
+    if (code == widenAt_) {
         ++codeBits_;
+        widenAt_ = codeBits_ < maxCodeBits ? 1u << codeBits_ : 0;
+    }
     nextCode_ = code + 1;
 }
 

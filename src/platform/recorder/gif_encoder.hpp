@@ -14,8 +14,10 @@
 // beyond the standard library, and nothing is written here but through the
 // sink.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace flyby::recorder {
@@ -45,14 +47,31 @@ public:
 
 private:
     void reset();
+    // Without a branch on whether 32 bits are complete, which code widths
+    // make as good as random: the low four bytes are always stored, and
+    // kept only when they are.
     void emit(unsigned code)
     {
         bits_ |= static_cast<std::uint64_t>(code) << bitCount_;
         bitCount_ += codeBits_;
-        if (bitCount_ >= 32)
-            spill();
+        storeLow32();
+        const int full = bitCount_ >> 5;  // 0 or 1: never more than 31 + 12 bits
+        outUsed_ += static_cast<std::size_t>(4 * full);
+        bits_ >>= 32 * full;
+        bitCount_ -= 32 * full;
+        if (outUsed_ >= outBlocks * 255)
+            flushBlocks(false);
     }
-    void spill();
+    void storeLow32()
+    {
+        const auto low = static_cast<std::uint32_t>(bits_);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out_ + outUsed_, &low, sizeof low);
+        } else {
+            for (std::size_t i = 0; i < 4; ++i)
+                out_[outUsed_ + i] = static_cast<std::uint8_t>(low >> (8 * i));
+        }
+    }
     // A clear code, and the table as it starts.
     void restartTable();
     // Takes `code` as the next table entry.
@@ -105,6 +124,7 @@ private:
     unsigned clearCode_ = 4;
     unsigned nextCode_ = 6;
     int codeBits_ = 3;
+    unsigned widenAt_ = 8;  // the code that makes codes one bit wider; 0 once they are widest
 
     bool started_ = false;  // whether a string is being matched
     unsigned prefix_ = 0;   // the code of the string matched so far
