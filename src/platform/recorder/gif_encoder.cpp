@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/recorder/word_compare.hpp"
 
 namespace flyby::recorder {
 
@@ -16,12 +15,6 @@ constexpr unsigned maxAlphabet = 256;
 constexpr std::size_t runStride = GifImageEncoder::tableSize + 1;
 // Shorter chains are followed pixel by pixel.
 constexpr std::size_t jumpAtLeast = 4;
-
-// How many pixels from `p` on equal `pixel`.
-[[gnu::always_inline]] inline std::size_t runOf(const std::uint8_t* p, const std::uint8_t* end, std::uint8_t pixel)
-{
-    return firstDifference(p, RepeatedByte(pixel), static_cast<std::size_t>(end - p));
-}
 
 }  // namespace
 
@@ -51,6 +44,7 @@ void GifImageEncoder::start(int minimumCodeSize, Sink sink, void* context)
     bitCount_ = 0;
     outUsed_ = 0;
     started_ = false;
+    heldRun_ = 0;
     reset();
     emit(clearCode_);
 }
@@ -194,8 +188,7 @@ void GifImageEncoder::addRun(std::size_t length)
 // Where the string goes on along a run of `pixel`, it can jump to the end
 // of the chain it is on when the run lasts that long.
 [[gnu::always_inline]] inline unsigned GifImageEncoder::followChain(unsigned prefix, unsigned pixel, unsigned child,
-                                                                    const std::uint8_t* p, const std::uint8_t* end,
-                                                                    std::size_t& step) const
+                                                                    std::size_t at, std::size_t& step) const
 {
     const int shift = minimumCodeSize_;
     unsigned base = prefix;
@@ -210,8 +203,7 @@ void GifImageEncoder::addRun(std::size_t length)
     const std::size_t ahead = placeOf_[last] - place;
     if (ahead < jumpAtLeast)
         return child;
-    const std::size_t run =
-        runOf(p, p + std::min(ahead, static_cast<std::size_t>(end - p)), static_cast<std::uint8_t>(*p));
+    const std::size_t run = std::min(runEnds_.end(at) - at, ahead);
     step = run;
     if (run == ahead)
         return last;
@@ -228,6 +220,17 @@ void GifImageEncoder::addRun(std::size_t length)
 
 void GifImageEncoder::add(const std::uint8_t* pixels, std::size_t count)
 {
+    while (count != 0) {
+        const std::size_t piece = std::min(count, RunEnds::maxPixels);
+        addPiece(pixels, piece);
+        pixels += piece;
+        count -= piece;
+    }
+}
+
+void GifImageEncoder::addPiece(const std::uint8_t* pixels, std::size_t count)
+{
+    runEnds_.mark(pixels, count);
     const std::uint8_t* p = pixels;
     const std::uint8_t* const end = pixels + count;
     if (p == end)
@@ -243,12 +246,19 @@ void GifImageEncoder::add(const std::uint8_t* pixels, std::size_t count)
     std::uint16_t* const children = children_.get();
     while (p != end) {
         if (runLength_ != 0) {
-            const std::size_t run = runOf(p, end, static_cast<std::uint8_t>(runPixel_));
-            if (run != 0) {
-                addRun(run);
-                p += run;
-                if (p == end)
-                    break;
+            // A run that reaches the end of the pixels is added only once it
+            // ends: runs go on from row to row, and adding one in pieces
+            // gives the same codes for more work.
+            const auto at = static_cast<std::size_t>(p - pixels);
+            const std::size_t run = *p == runPixel_ ? runEnds_.end(at) - at : 0;
+            p += run;
+            if (p == end) {
+                heldRun_ += run;
+                return;
+            }
+            if (heldRun_ + run != 0) {
+                addRun(heldRun_ + run);
+                heldRun_ = 0;
             }
         }
         // Off the run: extend the string while the table has it. (A pixel
@@ -260,7 +270,7 @@ void GifImageEncoder::add(const std::uint8_t* pixels, std::size_t count)
         std::uint16_t* child = children + ((static_cast<std::size_t>(prefix) << shift) | pixel);
         while (*child != 0) {
             std::size_t step = 1;
-            prefix = followChain(prefix, pixel, *child, p, end, step);
+            prefix = followChain(prefix, pixel, *child, static_cast<std::size_t>(p - pixels), step);
             p += step;
             if (p == end) {
                 prefix_ = prefix;
@@ -285,6 +295,9 @@ void GifImageEncoder::add(const std::uint8_t* pixels, std::size_t count)
 bool GifImageEncoder::finish()
 {
     if (started_) {
+        if (heldRun_ != 0)
+            addRun(heldRun_);
+        heldRun_ = 0;
         emit(prefix_);
         // The decoder makes an entry of this code too before it reads the
         // end code, and widens its codes for it the same way.

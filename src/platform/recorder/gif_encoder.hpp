@@ -20,6 +20,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/recorder/run_ends.hpp"
+
 namespace flyby::recorder {
 
 class GifImageEncoder {
@@ -81,13 +83,14 @@ private:
     void newChild(std::uint16_t* child, unsigned prefix, unsigned pixel);
     // Hands out the full sub-blocks of out_ (and with `all`, the rest).
     void flushBlocks(bool all);
+    // At most RunEnds::maxPixels of them.
+    void addPiece(const std::uint8_t* pixels, std::size_t count);
     void addRun(std::size_t length);
-    // The string `prefix` followed by `pixel`, the pixel at p, is in the
-    // table as `child`. Gives the longest string that goes on from there
-    // without a look-up for each pixel, and in `step` how many pixels from
-    // p it covers (1 when it is `child` itself).
-    unsigned followChain(unsigned prefix, unsigned pixel, unsigned child, const std::uint8_t* p,
-                         const std::uint8_t* end, std::size_t& step) const;
+    // The string `prefix` followed by `pixel`, the pixel at `at` of the
+    // piece, is in the table as `child`. Gives the longest string that goes
+    // on from there without a look-up for each pixel, and in `step` how
+    // many pixels from `at` it covers (1 when it is `child` itself).
+    unsigned followChain(unsigned prefix, unsigned pixel, unsigned child, std::size_t at, std::size_t& step) const;
 
     // children_[code * alphabet_ + pixel]: the code of the string `code`
     // followed by `pixel`, or 0 (no string has code 0 as an extension).
@@ -114,6 +117,8 @@ private:
     std::unique_ptr<std::uint16_t[]> runs_;
     std::unique_ptr<std::uint16_t[]> longestRun_;
 
+    RunEnds runEnds_;    // of the piece being added
+
     Sink sink_ = nullptr;
     void* context_ = nullptr;
     bool ok_ = true;
@@ -130,6 +135,7 @@ private:
     unsigned prefix_ = 0;   // the code of the string matched so far
     unsigned runPixel_ = 0;
     std::size_t runLength_ = 0;  // when the string is runPixel_ repeated: how often; else 0
+    std::size_t heldRun_ = 0;    // more of runPixel_ that follow the string, not yet added
 
     // Codes not yet in out_, low bits first.
     std::uint64_t bits_ = 0;
