@@ -218,19 +218,28 @@ void GifImageEncoder::addRun(std::size_t length)
     return next;
 }
 
-void GifImageEncoder::add(const std::uint8_t* pixels, std::size_t count)
+void GifImageEncoder::add(const std::uint8_t* pixels, std::size_t count, int times)
 {
-    while (count != 0) {
-        const std::size_t piece = std::min(count, RunEnds::maxPixels);
-        addPiece(pixels, piece);
-        pixels += piece;
-        count -= piece;
+    if (count == 0)
+        return;
+    if (count <= RunEnds::maxPixels) {
+        runEnds_.mark(pixels, count);
+        for (int k = 0; k < times; ++k)
+            addPiece(pixels, count);
+        return;
+    }
+    for (int k = 0; k < times; ++k) {
+        for (std::size_t done = 0; done < count;) {
+            const std::size_t piece = std::min(count - done, RunEnds::maxPixels);
+            runEnds_.mark(pixels + done, piece);
+            addPiece(pixels + done, piece);
+            done += piece;
+        }
     }
 }
 
 void GifImageEncoder::addPiece(const std::uint8_t* pixels, std::size_t count)
 {
-    runEnds_.mark(pixels, count);
     const std::uint8_t* p = pixels;
     const std::uint8_t* const end = pixels + count;
     if (p == end)

@@ -40,8 +40,9 @@ public:
     // 2^minimumCodeSize (2 to 8, as written before the image data);
     // higher bits of a pixel are ignored.
     void start(int minimumCodeSize, Sink sink, void* context);
-    // The next pixels of the image, in order.
-    void add(const std::uint8_t* pixels, std::size_t count);
+    // The next pixels of the image, in order, `times` times over (a row of
+    // a scaled picture; its runs are then found only once).
+    void add(const std::uint8_t* pixels, std::size_t count, int times = 1);
     // Writes the last codes and the partly filled sub-block; the caller
     // still ends the data with the empty sub-block. Returns whether every
     // sub-block was written.
@@ -83,7 +84,7 @@ private:
     void newChild(std::uint16_t* child, unsigned prefix, unsigned pixel);
     // Hands out the full sub-blocks of out_ (and with `all`, the rest).
     void flushBlocks(bool all);
-    // At most RunEnds::maxPixels of them.
+    // At most RunEnds::maxPixels of them, with runEnds_ made for them.
     void addPiece(const std::uint8_t* pixels, std::size_t count);
     void addRun(std::size_t length);
     // The string `prefix` followed by `pixel`, the pixel at `at` of the

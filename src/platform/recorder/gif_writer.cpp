@@ -267,8 +267,7 @@ private:
                 widenRow(row, width, scale_, wideRow_.data());
                 row = wideRow_.data();
             }
-            for (int k = 0; k < scale_; ++k)
-                encoder_.add(row, static_cast<std::size_t>(width * scale_));
+            encoder_.add(row, static_cast<std::size_t>(width * scale_), scale_);
         }
         static const std::uint8_t endOfData = 0;
         check(encoder_.finish() && out_.write(&endOfData, 1));
