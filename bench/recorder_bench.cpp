@@ -61,7 +61,7 @@ void BM_ClearFramebuffer(benchmark::State& state)
 }
 BENCHMARK(BM_ClearFramebuffer);
 
-void BM_RecordGif(benchmark::State& state)
+void recordGif(benchmark::State& state, int scale)
 {
     static Framebuffer framebuffer;
     char pattern[] = "/tmp/flyby-recorder-bench.XXXXXX";
@@ -70,6 +70,7 @@ void BM_RecordGif(benchmark::State& state)
     options.frames = recordedFrames;
     options.out = directory / "bench.gif";
     options.format = flyby::recorder::Format::gif;
+    options.scale = scale;
     std::vector<double> frameTimings;
     std::vector<double> clearTimings;
     for (auto _ : state) {
@@ -90,10 +91,16 @@ void BM_RecordGif(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * recordedFrames));
     state.counters["frame_us"] = frame * 1e6;
     state.counters["clear_us"] = clear * 1e6;
-    state.counters["ratio_to_clear"] = clear > 0 ? frame / clear : 0;  // goal: 4 or less
+    state.counters["ratio_to_clear"] = clear > 0 ? frame / clear : 0;  // goal at scale 1: 4 or less
     state.counters["gif_bytes"] = static_cast<double>(std::filesystem::file_size(options.out));
     std::filesystem::remove_all(directory);
 }
+
+void BM_RecordGif(benchmark::State& state) { recordGif(state, 1); }
 BENCHMARK(BM_RecordGif)->Unit(benchmark::kMillisecond);
+
+// At --scale 4 every row is widened and encoded sixteen times over.
+void BM_RecordGifScale4(benchmark::State& state) { recordGif(state, 4); }
+BENCHMARK(BM_RecordGifScale4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
