@@ -1,9 +1,11 @@
 // What recording costs: a 300-frame GIF of the default run, against the
 // cheapest thing a frame can do, clearing the 640x400 framebuffer once.
-// Both are timed in turns, each as the median of its timings, so a machine
-// busy with other work slows both alike and the ratio stays put.
+// Both are timed in turns, each as the median of its timings and in the
+// thread's own CPU time, so a machine busy with other work slows both
+// alike and the ratio stays put; the wall time is given beside it.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +24,14 @@ namespace {
 using Framebuffer = std::array<std::uint8_t, flyby::screenWidth * flyby::screenHeight>;
 using Clock = std::chrono::steady_clock;
 
+// Seconds of CPU time this thread has used.
+double threadSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 constexpr std::uint64_t recordedFrames = 300;
 
 double median(std::vector<double> timings)
@@ -39,13 +49,13 @@ double clearSeconds(Framebuffer& framebuffer)
     constexpr int rounds = 200;
     std::vector<double> timings(5);
     for (double& timing : timings) {
-        const auto start = Clock::now();
+        const double start = threadSeconds();
         for (int i = 0; i < rounds; ++i) {
             std::memset(framebuffer.data(), 0, framebuffer.size());
             benchmark::DoNotOptimize(framebuffer.data());
             benchmark::ClobberMemory();
         }
-        timing = std::chrono::duration<double>(Clock::now() - start).count() / rounds;
+        timing = (threadSeconds() - start) / rounds;
     }
     return median(std::move(timings));
 }
@@ -72,17 +82,21 @@ void recordGif(benchmark::State& state, int scale)
     options.format = flyby::recorder::Format::gif;
     options.scale = scale;
     std::vector<double> frameTimings;
+    std::vector<double> wallTimings;
     std::vector<double> clearTimings;
     for (auto _ : state) {
         const auto start = Clock::now();
+        const double cpuStart = threadSeconds();
         const bool recorded = flyby::recorder::record(options).status == 0;
+        const double cpu = threadSeconds() - cpuStart;
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         if (!recorded) {
             state.SkipWithError("the recording failed");
             break;
         }
         state.PauseTiming();
-        frameTimings.push_back(elapsed / recordedFrames);
+        frameTimings.push_back(cpu / recordedFrames);
+        wallTimings.push_back(elapsed / recordedFrames);
         clearTimings.push_back(clearSeconds(framebuffer));
         state.ResumeTiming();
     }
@@ -90,6 +104,7 @@ void recordGif(benchmark::State& state, int scale)
     const double clear = median(std::move(clearTimings));
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * recordedFrames));
     state.counters["frame_us"] = frame * 1e6;
+    state.counters["wall_frame_us"] = median(std::move(wallTimings)) * 1e6;
     state.counters["clear_us"] = clear * 1e6;
     state.counters["ratio_to_clear"] = clear > 0 ? frame / clear : 0;  // goal at scale 1: 4 or less
     state.counters["gif_bytes"] = static_cast<double>(std::filesystem::file_size(options.out));
