@@ -12,13 +12,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/graphics_screen.hpp"
 #include "support/headless_run.hpp"
+#include "platform/recorder/change_box.hpp"
+#include "platform/recorder/frame_rows.hpp"
 #include "platform/recorder/frame_writers.hpp"
 #include "platform/recorder/gif_writer.hpp"
 #include "platform/recorder/png_writer.hpp"
@@ -236,7 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // The first figure is colour 8, black in 8-colour mode:
                       // its 30 frames are all the blank screen.
                       GifCase{"eightColoursBlankFlight", false, 1, {0, 0, 0, 0}, "", 50},
-                      GifCase{"scaledWithIdlePasses", true, 3, {12, 34, 56, 0}, "7", 30}),
+                      GifCase{"scaledWithIdlePasses", true, 3, {12, 34, 56, 0}, "7", 30},
+                      GifCase{"scaledTwice", true, 2, {1, 2, 3, 4}, "", 50},
+                      GifCase{"scaledFourTimes", false, 4, {12, 34, 56, 0}, "", 50}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(GifRecording, BlankFramesMergeIntoOneLongFrame)
@@ -664,6 +670,98 @@ TEST(Failures, AnExistingFileIsReplacedOnlyBySuccess)
     struct stat info {};
     ::stat((dir / "a.gif").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777u, 0640u);  // keeps the mode of the file it replaced
+}
+
+// The GIF writer told each frame's line colour writes the same file as one
+// that looks at the pixels for it, for every colour, in boxes holding the
+// colour and in boxes where it was only taken away.
+TEST(GifRecording, TheLineColourGivesTheCodeSizeThePixelsWould)
+{
+    TempDir dir;
+    for (int colour = 1; colour < 16; ++colour) {
+        std::string files[2];
+        for (int told = 0; told < 2; ++told) {
+            WriterSettings settings;
+            settings.path = (dir / ("c" + std::to_string(told) + ".gif")).string();
+            auto writer = openGifWriter(settings);
+            flyby::GraphicsScreen screen;
+            const auto frame = [&](std::initializer_list<float> ys) {
+                screen.clearGraphics();
+                for (const float y : ys)
+                    screen.drawLine(100, y, 300, y + 40, static_cast<std::int16_t>(colour));
+                writer->addFrame(screen, told != 0 ? colour : -1, 20);
+            };
+            frame({10, 200});
+            frame({10, 200, 300});
+            frame({10, 300});  // the box of the line at 200 is black now
+            frame({});
+            frame({50});
+            writer->finish();
+            writer->commit();
+            files[told] = readWhole(settings.path);
+        }
+        EXPECT_TRUE(files[0] == files[1]) << "colour " << colour;
+    }
+}
+
+// The change box and the copy, against a plain pixel-by-pixel look: frames
+// that differ in a few scattered pixels, in regions of every width around
+// the steps the rows are compared in.
+TEST(ChangeBox, IsTheBoxOfTheDifferingPixelsAndCopiesTheRegion)
+{
+    std::mt19937 random(14);
+    for (const int width : {1, 5, 15, 16, 17, 63, 64, 65, 100, 129, 640}) {
+        for (int round = 0; round < 20; ++round) {
+            Frame held(screenWidth * screenHeight, 0), incoming(held), copy(held.size(), 0xEE);
+            const int left = width == screenWidth ? 0 : static_cast<int>(random() % (screenWidth - width));
+            const int top = static_cast<int>(random() % 300);
+            const flyby::PixelBox region{left, top, left + width - 1, top + 99};
+            const int changes = static_cast<int>(random() % 4);  // 0: the frames are equal
+            for (int k = 0; k < changes; ++k) {
+                const std::size_t at = static_cast<std::size_t>(region.top + static_cast<int>(random() % 100)) *
+                                           screenWidth +
+                                       static_cast<std::size_t>(region.left + static_cast<int>(random() % width));
+                incoming[at] = static_cast<std::uint8_t>(1 + random() % 15);
+            }
+            flyby::PixelBox expected;
+            for (int y = region.top; y <= region.bottom; ++y)
+                for (int x = region.left; x <= region.right; ++x)
+                    if (held[static_cast<std::size_t>(y * screenWidth + x)] !=
+                        incoming[static_cast<std::size_t>(y * screenWidth + x)])
+                        expected.include(x, y);
+            const flyby::PixelBox box = takeChanges(held.data(), incoming.data(), copy.data(), region);
+            ASSERT_EQ(box.empty(), expected.empty()) << width;
+            if (!expected.empty()) {
+                EXPECT_EQ(box.left, expected.left) << width;
+                EXPECT_EQ(box.right, expected.right) << width;
+                EXPECT_EQ(box.top, expected.top) << width;
+                EXPECT_EQ(box.bottom, expected.bottom) << width;
+            }
+            for (int y = 0; y < screenHeight; ++y)
+                for (int x = 0; x < screenWidth; ++x) {
+                    const auto at = static_cast<std::size_t>(y * screenWidth + x);
+                    const bool inside = x >= region.left && x <= region.right && y >= region.top && y <= region.bottom;
+                    ASSERT_EQ(copy[at], inside ? incoming[at] : 0xEE) << width << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
+TEST(FrameRows, AWidenedRowRepeatsEachPixelScaleTimes)
+{
+    std::mt19937 random(4);
+    for (const int width : {1, 7, 16, 17, 33, 640})
+        for (int scale = 1; scale <= 10; ++scale) {
+            Frame row(static_cast<std::size_t>(width));
+            for (auto& pixel : row)
+                pixel = static_cast<std::uint8_t>(random() % 16);
+            Frame wide(static_cast<std::size_t>(width * scale) + 1, 0xEE);
+            widenRow(row.data(), width, scale, wide.data());
+            for (int x = 0; x < width * scale; ++x)
+                ASSERT_EQ(wide[static_cast<std::size_t>(x)], row[static_cast<std::size_t>(x / scale)])
+                    << width << " x" << scale << " at " << x;
+            EXPECT_EQ(wide.back(), 0xEE) << "written past the row: " << width << " x" << scale;
+        }
 }
 
 }  // namespace
