@@ -120,11 +120,11 @@ public:
             havePending_ = true;
             return;
         }
-        // The frames can differ only where either is lit; the spare buffer
-        // becomes this frame where either it or this frame is lit.
+        // The frames can differ only where either is lit, and there the
+        // spare buffer becomes this frame; what it still held is cleared.
+        clearBox(spare_.data(), spareBox_);
         PixelBox bound = pendingBox_;
         bound.include(lit);
-        bound.include(spareBox_);
         const PixelBox change = takeChanges(pending_.data(), pixels, spare_.data(), bound);
         spareBox_ = lit;
         if (change.empty()) {
@@ -208,6 +208,15 @@ private:
         spareBox_ = pendingBox_;
         pendingBox_ = lit;
         pendingColour_ = lineColour;
+    }
+
+    static void clearBox(std::uint8_t* pixels, const PixelBox& box)
+    {
+        if (box.empty())
+            return;
+        const auto width = static_cast<std::size_t>(box.right - box.left + 1);
+        for (int y = box.top; y <= box.bottom; ++y)
+            std::memset(rowAt(pixels, y) + box.left, 0, width);
     }
 
     void holdBox(const std::uint8_t* pixels, const PixelBox& box)

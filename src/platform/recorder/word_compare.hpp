@@ -93,13 +93,11 @@ template <class Other>
 [[gnu::always_inline]] inline std::uint64_t differingBytes64(const std::uint8_t* row, const Other& other,
                                                              std::size_t at)
 {
-    std::uint64_t same = 0;
-    for (int k = 0; k < 4; ++k) {
-        const std::size_t from = at + static_cast<std::size_t>(16 * k);
-        const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(blockAt(row + from), other.block(from))));
-        same |= static_cast<std::uint64_t>(bits) << (16 * k);
-    }
-    return ~same;
+    const auto same = [&](std::size_t from) {
+        return static_cast<std::uint64_t>(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(blockAt(row + from), other.block(from)))));
+    };
+    return ~(same(at) | same(at + 16) << 16 | same(at + 32) << 32 | same(at + 48) << 48);
 }
 #endif
 
