@@ -704,32 +704,44 @@ TEST(GifRecording, TheLineColourGivesTheCodeSizeThePixelsWould)
     }
 }
 
-// The change box and the copy, against a plain pixel-by-pixel look: frames
-// that differ in a few scattered pixels, in regions of every width around
-// the steps the rows are compared in.
-TEST(ChangeBox, IsTheBoxOfTheDifferingPixelsAndCopiesTheRegion)
+// The change box and each row's span, against a plain pixel-by-pixel
+// look: frames that differ in a few scattered pixels, in bounds of every
+// width around the steps the rows are compared in.
+TEST(ChangeBox, IsTheBoxAndTheSpansOfTheDifferingPixels)
 {
     std::mt19937 random(14);
     for (const int width : {1, 5, 15, 16, 17, 63, 64, 65, 100, 129, 640}) {
         for (int round = 0; round < 20; ++round) {
-            Frame held(screenWidth * screenHeight, 0), incoming(held), copy(held.size(), 0xEE);
+            Frame held(screenWidth * screenHeight, 0), incoming(held);
             const int left = width == screenWidth ? 0 : static_cast<int>(random() % (screenWidth - width));
             const int top = static_cast<int>(random() % 300);
-            const flyby::PixelBox region{left, top, left + width - 1, top + 99};
+            const flyby::PixelBox bound{left, top, left + width - 1, top + 99};
             const int changes = static_cast<int>(random() % 4);  // 0: the frames are equal
             for (int k = 0; k < changes; ++k) {
-                const std::size_t at = static_cast<std::size_t>(region.top + static_cast<int>(random() % 100)) *
+                const std::size_t at = static_cast<std::size_t>(bound.top + static_cast<int>(random() % 100)) *
                                            screenWidth +
-                                       static_cast<std::size_t>(region.left + static_cast<int>(random() % width));
+                                       static_cast<std::size_t>(bound.left + static_cast<int>(random() % width));
                 incoming[at] = static_cast<std::uint8_t>(1 + random() % 15);
             }
             flyby::PixelBox expected;
-            for (int y = region.top; y <= region.bottom; ++y)
-                for (int x = region.left; x <= region.right; ++x)
+            RowSpans spans{};
+            const flyby::PixelBox box = changedBox(held.data(), incoming.data(), bound, spans);
+            for (int y = bound.top; y <= bound.bottom; ++y) {
+                RowSpan row{0, -1};
+                for (int x = bound.left; x <= bound.right; ++x)
                     if (held[static_cast<std::size_t>(y * screenWidth + x)] !=
-                        incoming[static_cast<std::size_t>(y * screenWidth + x)])
+                        incoming[static_cast<std::size_t>(y * screenWidth + x)]) {
                         expected.include(x, y);
-            const flyby::PixelBox box = takeChanges(held.data(), incoming.data(), copy.data(), region);
+                        row.first = row.first <= row.last ? row.first : x;
+                        row.last = x;
+                    }
+                const RowSpan& span = spans[static_cast<std::size_t>(y)];
+                ASSERT_EQ(span.first <= span.last, row.first <= row.last) << width << " row " << y;
+                if (row.first <= row.last) {
+                    EXPECT_EQ(span.first, row.first) << width << " row " << y;
+                    EXPECT_EQ(span.last, row.last) << width << " row " << y;
+                }
+            }
             ASSERT_EQ(box.empty(), expected.empty()) << width;
             if (!expected.empty()) {
                 EXPECT_EQ(box.left, expected.left) << width;
@@ -737,12 +749,6 @@ TEST(ChangeBox, IsTheBoxOfTheDifferingPixelsAndCopiesTheRegion)
                 EXPECT_EQ(box.top, expected.top) << width;
                 EXPECT_EQ(box.bottom, expected.bottom) << width;
             }
-            for (int y = 0; y < screenHeight; ++y)
-                for (int x = 0; x < screenWidth; ++x) {
-                    const auto at = static_cast<std::size_t>(y * screenWidth + x);
-                    const bool inside = x >= region.left && x <= region.right && y >= region.top && y <= region.bottom;
-                    ASSERT_EQ(copy[at], inside ? incoming[at] : 0xEE) << width << " at " << x << "," << y;
-                }
         }
     }
 }

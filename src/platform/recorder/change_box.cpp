@@ -1,15 +1,10 @@
-// The change box, row by row: every row of the region is compared and
-// copied whole, in steps of 64 bytes (16 for narrow rows) where SSE2 is
-// there, the last step overlapping the one before it. The first and the
-// last step that differ are kept without a branch on the pixels: rows
-// differ in a few places each, and stopping at the first would mispredict
-// once a row or more.
+// The change box, row by row: the first differing byte from the left and
+// the last from the right, sixteen bytes a step where SSE2 is there.
 
 #include "platform/recorder/change_box.hpp"
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "platform/recorder/frame_rows.hpp"
 #include "platform/recorder/word_compare.hpp"
@@ -18,84 +13,58 @@ namespace flyby::recorder {
 
 namespace {
 
-struct RowChange {
-    std::size_t first = 0, last = 0;
-    bool any = false;
-};
-
-// The first and last differing bytes over steps of `step` bytes, where
-// `differs(at)` gives a bit for each byte of the step from `at` that
-// differs, after copying it.
-template <std::size_t step, class Differs>
-RowChange stepped(std::size_t width, Differs differs)
+// The last index where two rows known to differ differ; as firstDifference,
+// in the widest steps the row allows, the last one overlapping bytes
+// already known to be the same.
+std::size_t lastDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t width)
 {
-    std::uint64_t firstBits = 0, lastBits = 0;
-    std::size_t firstAt = 0, lastAt = 0;
-    const auto take = [&](std::size_t at) {
-        const std::uint64_t bits = differs(at);
-        const bool none = firstBits == 0;
-        firstAt = none ? at : firstAt;
-        firstBits = none ? bits : firstBits;
-        lastAt = bits != 0 ? at : lastAt;
-        lastBits = bits != 0 ? bits : lastBits;
-    };
-    std::size_t at = 0;
-    for (; at + step <= width; at += step)
-        take(at);
-    if (at < width)
-        take(width - step);  // bytes already taken differ where they did
-    if (firstBits == 0)
-        return {};
-    return {firstAt + static_cast<std::size_t>(std::countr_zero(firstBits)),
-            lastAt + static_cast<std::size_t>(std::bit_width(lastBits)) - 1, true};
-}
-
-RowChange takeRow(const std::uint8_t* held, const std::uint8_t* incoming, std::uint8_t* copy, std::size_t width)
-{
+    std::size_t end = width;
 #ifdef __SSE2__
     if (width >= 64) {
-        const OtherRow other(incoming);
-        return stepped<64>(width, [&](std::size_t at) {
-            std::memcpy(copy + at, incoming + at, 64);
-            return differingBytes64(held, other, at);
-        });
+        const OtherRow other(b);
+        for (; end >= 64; end -= 64)
+            if (const std::uint64_t differs = differingBytes64(a, other, end - 64); differs != 0)
+                return end - 64 + static_cast<std::size_t>(std::bit_width(differs)) - 1;
+        return static_cast<std::size_t>(std::bit_width(differingBytes64(a, other, 0))) - 1;
     }
     if (width >= 16) {
-        return stepped<16>(width, [&](std::size_t at) {
-            std::memcpy(copy + at, incoming + at, 16);
-            return static_cast<std::uint64_t>(differingBytes(blockAt(held + at), blockAt(incoming + at)));
-        });
+        for (; end >= 16; end -= 16)
+            if (const unsigned differs = differingBytes(blockAt(a + end - 16), blockAt(b + end - 16)); differs != 0)
+                return end - 16 + static_cast<std::size_t>(std::bit_width(differs)) - 1;
+        return static_cast<std::size_t>(std::bit_width(differingBytes(blockAt(a), blockAt(b)))) - 1;
     }
 #endif
-    std::memcpy(copy, incoming, width);
-    RowChange change;
-    for (std::size_t i = 0; i < width; ++i) {
-        if (held[i] == incoming[i])
-            continue;
-        if (!change.any)
-            change.first = i;
-        change.last = i;
-        change.any = true;
-    }
-    return change;
+    for (; end >= 8; end -= 8)
+        if (const std::uint64_t differs = wordAt(a + end - 8) ^ wordAt(b + end - 8); differs != 0)
+            return end - 8 + lastByteOf(differs);
+    if (width >= 8)
+        return lastByteOf(wordAt(a) ^ wordAt(b));  // the bytes from `end` on are the same
+    std::size_t i = end - 1;
+    while (a[i] == b[i])
+        --i;
+    return i;
 }
 
 }  // namespace
 
-PixelBox takeChanges(const std::uint8_t* held, const std::uint8_t* incoming, std::uint8_t* copy,
-                     const PixelBox& region)
+PixelBox changedBox(const std::uint8_t* a, const std::uint8_t* b, const PixelBox& bound, RowSpans& spans)
 {
     PixelBox changed;
-    if (region.empty())
+    if (bound.empty())
         return changed;
-    const auto width = static_cast<std::size_t>(region.right - region.left + 1);
-    for (int y = region.top; y <= region.bottom; ++y) {
-        const RowChange row =
-            takeRow(rowAt(held, y) + region.left, rowAt(incoming, y) + region.left, rowAt(copy, y) + region.left, width);
-        if (!row.any)
+    const auto width = static_cast<std::size_t>(bound.right - bound.left + 1);
+    for (int y = bound.top; y <= bound.bottom; ++y) {
+        const std::uint8_t* rowA = rowAt(a, y) + bound.left;
+        const std::uint8_t* rowB = rowAt(b, y) + bound.left;
+        RowSpan& span = spans[static_cast<std::size_t>(y)];
+        const std::size_t firstIndex = firstDifference(rowA, OtherRow(rowB), width);
+        if (firstIndex == width) {
+            span = {0, -1};
             continue;
-        const int first = region.left + static_cast<int>(row.first);
-        const int last = region.left + static_cast<int>(row.last);
+        }
+        const int first = bound.left + static_cast<int>(firstIndex);
+        const int last = bound.left + static_cast<int>(lastDifference(rowA, rowB, width));
+        span = {first, last};
         if (changed.empty()) {
             changed = {first, y, last, y};
         } else {

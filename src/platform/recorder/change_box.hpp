@@ -1,20 +1,26 @@
 #pragma once
 // What changed between two frames: the smallest box holding every pixel in
-// which they differ, found in the same pass that copies the newer frame
-// into a buffer of the writer's, so that a writer can send only that and
-// keep the frame for the next comparison. The rows are compared a word at
-// a time (word_compare.hpp); frames are whole screens (frame_rows.hpp).
+// which they differ, and each row's differing span, so that a writer can
+// send and keep only that. The rows are compared a word at a time
+// (word_compare.hpp); frames are whole screens (frame_rows.hpp).
 
+#include <array>
 #include <cstdint>
 
 #include "platform/graphics_screen.hpp"
 
 namespace flyby::recorder {
 
-// The box of the pixels in which frames `held` and `incoming` differ,
-// knowing that they can only differ inside `region` (a box on the screen);
-// copies `incoming` into `copy` across `region` on the way.
-PixelBox takeChanges(const std::uint8_t* held, const std::uint8_t* incoming, std::uint8_t* copy,
-                     const PixelBox& region);
+// The first and the last pixel of a row that differ; first > last where
+// the row is the same.
+struct RowSpan {
+    int first, last;
+};
+using RowSpans = std::array<RowSpan, screenHeight>;
+
+// The box of the pixels in which frames `a` and `b` differ, knowing that
+// they can only differ inside `bound` (a box on the screen). Gives each
+// row's span in `spans`; rows outside `bound` are left as they were.
+PixelBox changedBox(const std::uint8_t* a, const std::uint8_t* b, const PixelBox& bound, RowSpans& spans);
 
 }  // namespace flyby::recorder

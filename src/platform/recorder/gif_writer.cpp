@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/recorder/change_box.hpp"
@@ -86,7 +85,7 @@ void putLittle16(std::uint8_t* at, int value)
 class GifWriter : public FrameWriter {
 public:
     explicit GifWriter(const WriterSettings& settings)
-        : file_(settings.path), out_(file_.fd()), scale_(settings.scale), pending_(frameBytes), spare_(frameBytes),
+        : file_(settings.path), out_(file_.fd()), scale_(settings.scale), pending_(frameBytes),
           wideRow_(static_cast<std::size_t>(screenWidth * settings.scale))
     {
         int error = 0;
@@ -111,39 +110,36 @@ public:
         const PixelBox& lit = screen.litBox();
         // The first frame covers the whole screen; every later one only what
         // changed since the frame before it, which is the one held back.
-        if (!havePending_) {
-            holdBox(pixels, lit);
-            pendingBox_ = lit;
-            pendingChange_ = wholeScreen;
-            pendingColour_ = lineColour;
-            pendingMilliseconds_ = milliseconds;
-            havePending_ = true;
-            return;
-        }
-        // The frames can differ only where either is lit, and there the
-        // spare buffer becomes this frame; what it still held is cleared.
-        clearBox(spare_.data(), spareBox_);
         PixelBox bound = pendingBox_;
         bound.include(lit);
-        const PixelBox change = takeChanges(pending_.data(), pixels, spare_.data(), bound);
-        spareBox_ = lit;
-        if (change.empty()) {
-            pendingMilliseconds_ += milliseconds;
-            return;
+        PixelBox change = wholeScreen;
+        if (havePending_) {
+            change = changedBox(pending_.data(), pixels, bound, spans_);
+            if (change.empty()) {
+                pendingMilliseconds_ += milliseconds;
+                return;
+            }
+            if (delays_.tooShort(pendingMilliseconds_)) {
+                // Players keep at most 50 frames a second: a held frame that
+                // short is never shown, and this one takes its time and the
+                // part of the screen that it changed.
+                holdChangedSpans(pixels, change);
+                pendingChange_.include(change);
+                pendingBox_ = lit;
+                pendingColour_ = lineColour;
+                pendingMilliseconds_ += milliseconds;
+                return;
+            }
+            writePending();
+            holdChangedSpans(pixels, change);
+        } else if (!bound.empty()) {
+            holdBox(pixels, bound);
         }
-        if (delays_.tooShort(pendingMilliseconds_)) {
-            // Players keep at most 50 frames a second: a held frame that
-            // short is never shown, and this one takes its time and the
-            // part of the screen that it changed.
-            holdSpare(lit, lineColour);
-            pendingChange_.include(change);
-            pendingMilliseconds_ += milliseconds;
-            return;
-        }
-        writePending();
-        holdSpare(lit, lineColour);
+        pendingBox_ = lit;
         pendingChange_ = change;
+        pendingColour_ = lineColour;
         pendingMilliseconds_ = milliseconds;
+        havePending_ = true;
     }
 
     void finish() override
@@ -200,29 +196,19 @@ private:
         check(written);
     }
 
-    // The spare buffer, which now holds the frame that came in, becomes
-    // the held frame; the one held before is the spare.
-    void holdSpare(const PixelBox& lit, int lineColour)
+    // The held frame becomes the one coming in where the two differ.
+    void holdChangedSpans(const std::uint8_t* pixels, const PixelBox& change)
     {
-        std::swap(pending_, spare_);
-        spareBox_ = pendingBox_;
-        pendingBox_ = lit;
-        pendingColour_ = lineColour;
-    }
-
-    static void clearBox(std::uint8_t* pixels, const PixelBox& box)
-    {
-        if (box.empty())
-            return;
-        const auto width = static_cast<std::size_t>(box.right - box.left + 1);
-        for (int y = box.top; y <= box.bottom; ++y)
-            std::memset(rowAt(pixels, y) + box.left, 0, width);
+        for (int y = change.top; y <= change.bottom; ++y) {
+            const RowSpan& span = spans_[static_cast<std::size_t>(y)];
+            if (span.first <= span.last)
+                std::memcpy(rowAt(pending_.data(), y) + span.first, rowAt(pixels, y) + span.first,
+                            static_cast<std::size_t>(span.last - span.first + 1));
+        }
     }
 
     void holdBox(const std::uint8_t* pixels, const PixelBox& box)
     {
-        if (box.empty())
-            return;
         const auto width = static_cast<std::size_t>(box.right - box.left + 1);
         for (int y = box.top; y <= box.bottom; ++y)
             std::memcpy(rowAt(pending_.data(), y) + box.left, rowAt(pixels, y) + box.left, width);
@@ -292,16 +278,14 @@ private:
     GifFileType* gif_ = nullptr;
     int scale_;
     // The frame held back until the next one differs: a decoder shows the
-    // frame before it everywhere outside pendingChange_. Each is black
-    // outside its box.
+    // frame before it everywhere outside pendingChange_.
     std::vector<std::uint8_t> pending_;
-    std::vector<std::uint8_t> spare_;
     std::vector<std::uint8_t> wideRow_;
     GifImageEncoder encoder_;
-    PixelBox pendingBox_{};
-    PixelBox spareBox_{};
+    PixelBox pendingBox_{};  // outside it the held frame is black
     PixelBox pendingChange_{};
     int pendingColour_ = -1;  // the held frame's line colour, as addFrame takes it
+    RowSpans spans_{};  // where the frame coming in differs from the held one
     double pendingMilliseconds_ = 0;
     bool havePending_ = false;
     GifDelays delays_;
