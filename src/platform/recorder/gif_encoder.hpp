@@ -1,8 +1,8 @@
 #pragma once
 // GIF image data: the variable-width LZW codes of one image, packed low bit
 // first into data sub-blocks of at most 255 bytes. The pixels come in
-// pieces of any length (a row, or one repetition of a widened row); every
-// table is allocated when the encoder is made, so an image costs no
+// pieces of any length (a row, or a widened row and how often it repeats);
+// every table is allocated when the encoder is made, so an image costs no
 // allocation.
 //
 // Long runs of one colour, which line pictures are mostly made of, take a
@@ -10,9 +10,9 @@
 // of length, so a run is cut into the same codes the ordinary longest-match
 // search would give without looking each of its pixels up; a string that
 // goes on along a run after other pixels jumps along its chain the same way.
-// Runs are found a word at a time (word_compare.hpp); nothing else is used
-// beyond the standard library, and nothing is written here but through the
-// sink.
+// Where runs end comes from a bit map of each piece (run_ends.hpp); nothing
+// else is used beyond the standard library, and nothing is written here but
+// through the sink.
 
 #include <bit>
 #include <cstddef>

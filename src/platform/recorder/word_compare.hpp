@@ -1,10 +1,11 @@
 #pragma once
-// Bytes compared a machine word at a time, sixteen at a time where the
-// machine has SSE2: where a row of pixels first differs from another row or
-// from one colour repeated, and the first and last differing byte of a word.
-// The change box between frames and the GIF encoder's run search are both
-// built on these; they run over most pixels of every recorded frame, so all
-// of it is inline. Needs only the standard library (and <emmintrin.h>).
+// Bytes compared a machine word at a time, sixteen or sixty-four at a time
+// where the machine has SSE2: where a row of pixels first differs from
+// another row or from one colour repeated, and the first and last differing
+// byte of a word. The change box between frames and the GIF writer's look
+// at the colours are built on these; they run over most pixels of every
+// recorded frame, so all of it is inline. Needs only the standard library
+// (and <emmintrin.h>).
 
 #include <bit>
 #include <cstddef>
