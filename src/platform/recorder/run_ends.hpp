@@ -27,12 +27,16 @@ public:
     {
         std::size_t w = 0;
         std::size_t done = 0;  // pixels whose bit is made
+        std::uint64_t any = 0;
 #ifdef __SSE2__
         // Sixteen pixels a step, each against the one after it, so a step
         // reads one pixel beyond its own.
-        for (; done + 65 <= count; done += 64, ++w)
-            words_[w] = lastOfRun(pixels + done) | lastOfRun(pixels + done + 16) << 16 |
-                        lastOfRun(pixels + done + 32) << 32 | lastOfRun(pixels + done + 48) << 48;
+        for (; done + 65 <= count; done += 64, ++w) {
+            const std::uint64_t word = ~(sameAsNext(pixels + done) | sameAsNext(pixels + done + 16) << 16 |
+                                         sameAsNext(pixels + done + 32) << 32 | sameAsNext(pixels + done + 48) << 48);
+            words_[w] = word;
+            any |= static_cast<std::uint64_t>(word != 0) << w;
+        }
         std::uint64_t word = 0;
         for (; done + 17 <= count; done += 16)
             word |= lastOfRun(pixels + done) << (done % 64);
@@ -49,16 +53,15 @@ public:
         for (; done + 1 < count; ++done) {
             word |= static_cast<std::uint64_t>(pixels[done] != pixels[done + 1]) << (done % 64);
             if (done % 64 == 63) {
-                words_[w++] = word;
+                words_[w] = word;
+                any |= static_cast<std::uint64_t>(word != 0) << w;
+                ++w;
                 word = 0;
             }
         }
         // The last pixel ends its run, and the piece.
         words_[w] = word | std::uint64_t{1} << ((count - 1) % 64);
-        std::uint64_t any = 0;
-        for (std::size_t k = 0; k <= w; ++k)
-            any |= static_cast<std::uint64_t>(words_[k] != 0) << k;
-        any_ = any;
+        any_ = any | std::uint64_t{1} << w;
     }
 
     // Where the run holding pixel `at` (below the count marked) ends: the
@@ -76,13 +79,15 @@ public:
 
 private:
 #ifdef __SSE2__
-    // Bit j of the sixteen from `p`: whether pixel j differs from pixel j + 1.
-    static std::uint64_t lastOfRun(const std::uint8_t* p)
+    // Bit j of the sixteen from `p`: whether pixel j is the same as pixel
+    // j + 1; lastOfRun, whether it differs.
+    static std::uint64_t sameAsNext(const std::uint8_t* p)
     {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-        return static_cast<std::uint64_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(here, next)) & 0xFFFF);
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, next))));
     }
+    static std::uint64_t lastOfRun(const std::uint8_t* p) { return ~sameAsNext(p) & 0xFFFF; }
 #endif
 
     std::uint64_t words_[64] = {};
