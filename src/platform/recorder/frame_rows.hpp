@@ -1,7 +1,8 @@
 #pragma once
 // A recorded frame as the writers read it: the screen's colour numbers, one
 // 640-pixel row after another, and a row widened for a scaled picture.
-// Needs only the screen's size (platform/graphics_screen.hpp).
+// Needs only the screen's size (platform/graphics_screen.hpp) and, where
+// the machine has SSE2, <emmintrin.h>.
 
 #include <cstddef>
 #include <cstdint>
