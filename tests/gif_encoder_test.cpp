@@ -1,8 +1,10 @@
 // The GIF image data encoder, read back with giflib's decoder: images of
 // random, run-heavy and single-colour pixels, small and large enough to
-// fill the code table many times, given in pieces of every size.
+// fill the code table many times, given in pieces of every size; and the
+// run map the encoder finds the ends of runs with.
 
 #include "platform/recorder/gif_encoder.hpp"
+#include "platform/recorder/run_ends.hpp"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -416,6 +418,49 @@ TEST(GifImageData, AFailedWriteStopsTheOutputAndIsReported)
     encoder.start(4, collect, &again);
     encoder.add(pixels.data(), 100);
     EXPECT_TRUE(encoder.finish());
+}
+
+// A row handed over once for several repetitions codes as the same row
+// handed over each time, for rows shorter and longer than one run map.
+TEST(GifImageData, ARepeatedRowCodesAsTheRowGivenEachTime)
+{
+    GifImageEncoder encoder;
+    for (const std::size_t width : {std::size_t{1}, std::size_t{5}, std::size_t{640}, std::size_t{4096},
+                                    std::size_t{5000}}) {
+        const Bytes row = runs(width, 4, 70, static_cast<unsigned>(width));
+        for (const int times : {1, 2, 4, 7}) {
+            Blocks once, each;
+            encoder.start(2, collect, &once);
+            encoder.add(row.data(), row.size(), times);
+            encoder.add(row.data(), row.size(), times);
+            ASSERT_TRUE(encoder.finish());
+            encoder.start(2, collect, &each);
+            for (int k = 0; k < 2 * times; ++k)
+                encoder.add(row.data(), row.size());
+            ASSERT_TRUE(encoder.finish());
+            EXPECT_TRUE(once.blocks == each.blocks) << width << " x" << times;
+        }
+    }
+}
+
+// Where each run of a piece ends, against a plain scan: pieces of every
+// length around the steps the map is made in, with runs from one pixel to
+// longer than a word of the map.
+TEST(RunEnds, GiveTheEndOfTheRunAtEveryPixel)
+{
+    flyby::recorder::RunEnds ends;
+    for (const std::size_t count : {1, 2, 15, 16, 17, 18, 31, 63, 64, 65, 66, 80, 81, 129, 640, 4031, 4095, 4096}) {
+        for (const std::size_t longest : {std::size_t{1}, std::size_t{3}, std::size_t{70}, std::size_t{5000}}) {
+            const Bytes pixels = runs(count, 3, longest, static_cast<unsigned>(count * 7 + longest));
+            ends.mark(pixels.data(), count);
+            std::size_t end = count;
+            for (std::size_t at = count; at-- > 0;) {
+                if (at + 1 < count && pixels[at] != pixels[at + 1])
+                    end = at + 1;
+                ASSERT_EQ(ends.end(at), end) << "count " << count << ", longest " << longest << ", at " << at;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -12,13 +12,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/graphics_screen.hpp"
 #include "support/headless_run.hpp"
+#include "platform/recorder/change_box.hpp"
+#include "platform/recorder/frame_rows.hpp"
 #include "platform/recorder/frame_writers.hpp"
 #include "platform/recorder/gif_writer.hpp"
 #include "platform/recorder/png_writer.hpp"
@@ -236,7 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // The first figure is colour 8, black in 8-colour mode:
                       // its 30 frames are all the blank screen.
                       GifCase{"eightColoursBlankFlight", false, 1, {0, 0, 0, 0}, "", 50},
-                      GifCase{"scaledWithIdlePasses", true, 3, {12, 34, 56, 0}, "7", 30}),
+                      GifCase{"scaledWithIdlePasses", true, 3, {12, 34, 56, 0}, "7", 30},
+                      GifCase{"scaledTwice", true, 2, {1, 2, 3, 4}, "", 50},
+                      GifCase{"scaledFourTimes", false, 4, {12, 34, 56, 0}, "", 50}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(GifRecording, BlankFramesMergeIntoOneLongFrame)
@@ -664,6 +670,104 @@ TEST(Failures, AnExistingFileIsReplacedOnlyBySuccess)
     struct stat info {};
     ::stat((dir / "a.gif").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777u, 0640u);  // keeps the mode of the file it replaced
+}
+
+// The GIF writer told each frame's line colour writes the same file as one
+// that looks at the pixels for it, for every colour, in boxes holding the
+// colour and in boxes where it was only taken away.
+TEST(GifRecording, TheLineColourGivesTheCodeSizeThePixelsWould)
+{
+    TempDir dir;
+    for (int colour = 1; colour < 16; ++colour) {
+        std::string files[2];
+        for (int told = 0; told < 2; ++told) {
+            WriterSettings settings;
+            settings.path = (dir / ("c" + std::to_string(told) + ".gif")).string();
+            auto writer = openGifWriter(settings);
+            flyby::GraphicsScreen screen;
+            const auto frame = [&](std::initializer_list<float> ys) {
+                screen.clearGraphics();
+                for (const float y : ys)
+                    screen.drawLine(100, y, 300, y + 40, static_cast<std::int16_t>(colour));
+                writer->addFrame(screen, told != 0 ? colour : -1, 20);
+            };
+            frame({10, 200});
+            frame({10, 200, 300});
+            frame({10, 300});  // the box of the line at 200 is black now
+            frame({});
+            frame({50});
+            writer->finish();
+            writer->commit();
+            files[told] = readWhole(settings.path);
+        }
+        EXPECT_TRUE(files[0] == files[1]) << "colour " << colour;
+    }
+}
+
+// The change box and each row's span, against a plain pixel-by-pixel
+// look: frames that differ in a few scattered pixels, in bounds of every
+// width around the steps the rows are compared in.
+TEST(ChangeBox, IsTheBoxAndTheSpansOfTheDifferingPixels)
+{
+    std::mt19937 random(14);
+    for (const int width : {1, 5, 15, 16, 17, 63, 64, 65, 100, 129, 640}) {
+        for (int round = 0; round < 20; ++round) {
+            Frame held(screenWidth * screenHeight, 0), incoming(held);
+            const int left = width == screenWidth ? 0 : static_cast<int>(random() % (screenWidth - width));
+            const int top = static_cast<int>(random() % 300);
+            const flyby::PixelBox bound{left, top, left + width - 1, top + 99};
+            const int changes = static_cast<int>(random() % 4);  // 0: the frames are equal
+            for (int k = 0; k < changes; ++k) {
+                const std::size_t at = static_cast<std::size_t>(bound.top + static_cast<int>(random() % 100)) *
+                                           screenWidth +
+                                       static_cast<std::size_t>(bound.left + static_cast<int>(random() % width));
+                incoming[at] = static_cast<std::uint8_t>(1 + random() % 15);
+            }
+            flyby::PixelBox expected;
+            RowSpans spans{};
+            const flyby::PixelBox box = changedBox(held.data(), incoming.data(), bound, spans);
+            for (int y = bound.top; y <= bound.bottom; ++y) {
+                RowSpan row{0, -1};
+                for (int x = bound.left; x <= bound.right; ++x)
+                    if (held[static_cast<std::size_t>(y * screenWidth + x)] !=
+                        incoming[static_cast<std::size_t>(y * screenWidth + x)]) {
+                        expected.include(x, y);
+                        row.first = row.first <= row.last ? row.first : x;
+                        row.last = x;
+                    }
+                const RowSpan& span = spans[static_cast<std::size_t>(y)];
+                ASSERT_EQ(span.first <= span.last, row.first <= row.last) << width << " row " << y;
+                if (row.first <= row.last) {
+                    EXPECT_EQ(span.first, row.first) << width << " row " << y;
+                    EXPECT_EQ(span.last, row.last) << width << " row " << y;
+                }
+            }
+            ASSERT_EQ(box.empty(), expected.empty()) << width;
+            if (!expected.empty()) {
+                EXPECT_EQ(box.left, expected.left) << width;
+                EXPECT_EQ(box.right, expected.right) << width;
+                EXPECT_EQ(box.top, expected.top) << width;
+                EXPECT_EQ(box.bottom, expected.bottom) << width;
+            }
+        }
+    }
+}
+
+TEST(FrameRows, AWidenedRowRepeatsEachPixelScaleTimes)
+{
+    std::mt19937 random(4);
+    for (const int width : {1, 7, 16, 17, 33, 640})
+        for (int scale = 1; scale <= 10; ++scale) {
+            Frame row(static_cast<std::size_t>(width));
+            for (auto& pixel : row)
+                pixel = static_cast<std::uint8_t>(random() % 16);
+            Frame wide(static_cast<std::size_t>(width * scale) + 1, 0xEE);
+            widenRow(row.data(), width, scale, wide.data());
+            for (int x = 0; x < width * scale; ++x)
+                ASSERT_EQ(wide[static_cast<std::size_t>(x)], row[static_cast<std::size_t>(x / scale)])
+                    << width << " x" << scale << " at " << x;
+            EXPECT_EQ(wide.back(), 0xEE) << "written past the row: " << width << " x" << scale;
+        }
 }
 
 }  // namespace

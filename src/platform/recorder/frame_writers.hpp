@@ -36,8 +36,10 @@ struct WriterSettings {
 class FrameWriter {
 public:
     virtual ~FrameWriter() = default;
-    // Throws RecordingFailure.
-    virtual void addFrame(const GraphicsScreen& screen, double milliseconds) = 0;
+    // `lineColour` is the one colour number beside black that the screen's
+    // pixels may hold (the frame's lines are drawn in it), or negative when
+    // that is not known. Throws RecordingFailure.
+    virtual void addFrame(const GraphicsScreen& screen, int lineColour, double milliseconds) = 0;
     // Writes out what is still held and closes; nothing is in place yet.
     // Throws RecordingFailure.
     virtual void finish() = 0;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/recorder/word_compare.hpp"
 
 namespace flyby::recorder {
 
@@ -16,12 +15,6 @@ constexpr unsigned maxAlphabet = 256;
 constexpr std::size_t runStride = GifImageEncoder::tableSize + 1;
 // Shorter chains are followed pixel by pixel.
 constexpr std::size_t jumpAtLeast = 4;
-
-// How many pixels from `p` on equal `pixel`.
-[[gnu::always_inline]] inline std::size_t runOf(const std::uint8_t* p, const std::uint8_t* end, std::uint8_t pixel)
-{
-    return firstDifference(p, RepeatedByte(pixel), static_cast<std::size_t>(end - p));
-}
 
 }  // namespace
 
@@ -51,6 +44,7 @@ void GifImageEncoder::start(int minimumCodeSize, Sink sink, void* context)
     bitCount_ = 0;
     outUsed_ = 0;
     started_ = false;
+    heldRun_ = 0;
     reset();
     emit(clearCode_);
 }
@@ -59,6 +53,7 @@ void GifImageEncoder::reset()
 {
     nextCode_ = clearCode_ + 2;
     codeBits_ = minimumCodeSize_ + 1;
+    widenAt_ = 1u << codeBits_;
     std::fill_n(children_.get(), static_cast<std::size_t>(alphabet_) * alphabet_, std::uint16_t{0});
     std::fill_n(ends_.get(), static_cast<std::size_t>(alphabet_) * alphabet_, std::uint16_t{0});
     for (unsigned pixel = 0; pixel < alphabet_; ++pixel) {
@@ -68,18 +63,6 @@ void GifImageEncoder::reset()
         runs_[pixel * runStride + 1] = static_cast<std::uint16_t>(pixel);
         longestRun_[pixel] = 1;
     }
-}
-
-void GifImageEncoder::spill()
-{
-    const auto low = static_cast<std::uint32_t>(bits_);
-    for (int i = 0; i < 4; ++i)
-        out_[outUsed_ + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(low >> (8 * i));
-    outUsed_ += 4;
-    bits_ >>= 32;
-    bitCount_ -= 32;
-    if (outUsed_ >= outBlocks * 255)
-        flushBlocks(false);
 }
 
 void GifImageEncoder::flushBlocks(bool all)
@@ -99,21 +82,33 @@ void GifImageEncoder::flushBlocks(bool all)
 
 void GifImageEncoder::newCode(unsigned code)
 {
-    std::uint16_t* row = children_.get() + (static_cast<std::size_t>(code) << minimumCodeSize_);
-    std::uint16_t* ends = ends_.get() + (static_cast<std::size_t>(code) << minimumCodeSize_);
-    if (alphabet_ <= 16) {
-        // Up to 32 bytes: a few plain stores beat a call.
-        for (unsigned i = 0; i < alphabet_; i += 4) {
-            std::memset(row + i, 0, 4 * sizeof *row);
-            std::memset(ends + i, 0, 4 * sizeof *ends);
-        }
-    } else {
+    const std::size_t at = static_cast<std::size_t>(code) << minimumCodeSize_;
+    std::uint16_t* row = children_.get() + at;
+    std::uint16_t* ends = ends_.get() + at;
+    // The usual alphabets (a frame has black and one or two colours) clear
+    // their rows with a store or two of a fixed size.
+    switch (alphabet_) {
+    case 4:
+        std::memset(row, 0, 4 * sizeof *row);
+        std::memset(ends, 0, 4 * sizeof *ends);
+        break;
+    case 8:
+        std::memset(row, 0, 8 * sizeof *row);
+        std::memset(ends, 0, 8 * sizeof *ends);
+        break;
+    case 16:
+        std::memset(row, 0, 16 * sizeof *row);
+        std::memset(ends, 0, 16 * sizeof *ends);
+        break;
+    default:
         std::fill_n(row, alphabet_, std::uint16_t{0});
         std::fill_n(ends, alphabet_, std::uint16_t{0});
     }
     // The decoder reads the code after this one as wide as this one needs.
-    if (code == (1u << codeBits_) && codeBits_ < maxCodeBits)
+    if (code == widenAt_) {
         ++codeBits_;
+        widenAt_ = codeBits_ < maxCodeBits ? 1u << codeBits_ : 0;
+    }
     nextCode_ = code + 1;
 }
 
@@ -193,8 +188,7 @@ void GifImageEncoder::addRun(std::size_t length)
 // Where the string goes on along a run of `pixel`, it can jump to the end
 // of the chain it is on when the run lasts that long.
 [[gnu::always_inline]] inline unsigned GifImageEncoder::followChain(unsigned prefix, unsigned pixel, unsigned child,
-                                                                    const std::uint8_t* p, const std::uint8_t* end,
-                                                                    std::size_t& step) const
+                                                                    std::size_t at, std::size_t& step) const
 {
     const int shift = minimumCodeSize_;
     unsigned base = prefix;
@@ -209,8 +203,7 @@ void GifImageEncoder::addRun(std::size_t length)
     const std::size_t ahead = placeOf_[last] - place;
     if (ahead < jumpAtLeast)
         return child;
-    const std::size_t run =
-        runOf(p, p + std::min(ahead, static_cast<std::size_t>(end - p)), static_cast<std::uint8_t>(*p));
+    const std::size_t run = std::min(runEnds_.end(at) - at, ahead);
     step = run;
     if (run == ahead)
         return last;
@@ -225,7 +218,27 @@ void GifImageEncoder::addRun(std::size_t length)
     return next;
 }
 
-void GifImageEncoder::add(const std::uint8_t* pixels, std::size_t count)
+void GifImageEncoder::add(const std::uint8_t* pixels, std::size_t count, int times)
+{
+    if (count == 0)
+        return;
+    if (count <= RunEnds::maxPixels) {
+        runEnds_.mark(pixels, count);
+        for (int k = 0; k < times; ++k)
+            addPiece(pixels, count);
+        return;
+    }
+    for (int k = 0; k < times; ++k) {
+        for (std::size_t done = 0; done < count;) {
+            const std::size_t piece = std::min(count - done, RunEnds::maxPixels);
+            runEnds_.mark(pixels + done, piece);
+            addPiece(pixels + done, piece);
+            done += piece;
+        }
+    }
+}
+
+void GifImageEncoder::addPiece(const std::uint8_t* pixels, std::size_t count)
 {
     const std::uint8_t* p = pixels;
     const std::uint8_t* const end = pixels + count;
@@ -242,12 +255,19 @@ void GifImageEncoder::add(const std::uint8_t* pixels, std::size_t count)
     std::uint16_t* const children = children_.get();
     while (p != end) {
         if (runLength_ != 0) {
-            const std::size_t run = runOf(p, end, static_cast<std::uint8_t>(runPixel_));
-            if (run != 0) {
-                addRun(run);
-                p += run;
-                if (p == end)
-                    break;
+            // A run that reaches the end of the pixels is added only once it
+            // ends: runs go on from row to row, and adding one in pieces
+            // gives the same codes for more work.
+            const auto at = static_cast<std::size_t>(p - pixels);
+            const std::size_t run = *p == runPixel_ ? runEnds_.end(at) - at : 0;
+            p += run;
+            if (p == end) {
+                heldRun_ += run;
+                return;
+            }
+            if (heldRun_ + run != 0) {
+                addRun(heldRun_ + run);
+                heldRun_ = 0;
             }
         }
         // Off the run: extend the string while the table has it. (A pixel
@@ -259,7 +279,7 @@ void GifImageEncoder::add(const std::uint8_t* pixels, std::size_t count)
         std::uint16_t* child = children + ((static_cast<std::size_t>(prefix) << shift) | pixel);
         while (*child != 0) {
             std::size_t step = 1;
-            prefix = followChain(prefix, pixel, *child, p, end, step);
+            prefix = followChain(prefix, pixel, *child, static_cast<std::size_t>(p - pixels), step);
             p += step;
             if (p == end) {
                 prefix_ = prefix;
@@ -284,6 +304,9 @@ void GifImageEncoder::add(const std::uint8_t* pixels, std::size_t count)
 bool GifImageEncoder::finish()
 {
     if (started_) {
+        if (heldRun_ != 0)
+            addRun(heldRun_);
+        heldRun_ = 0;
         emit(prefix_);
         // The decoder makes an entry of this code too before it reads the
         // end code, and widens its codes for it the same way.

@@ -1,8 +1,8 @@
 #pragma once
 // GIF image data: the variable-width LZW codes of one image, packed low bit
 // first into data sub-blocks of at most 255 bytes. The pixels come in
-// pieces of any length (a row, or one repetition of a widened row); every
-// table is allocated when the encoder is made, so an image costs no
+// pieces of any length (a row, or a widened row and how often it repeats);
+// every table is allocated when the encoder is made, so an image costs no
 // allocation.
 //
 // Long runs of one colour, which line pictures are mostly made of, take a
@@ -10,13 +10,17 @@
 // of length, so a run is cut into the same codes the ordinary longest-match
 // search would give without looking each of its pixels up; a string that
 // goes on along a run after other pixels jumps along its chain the same way.
-// Runs are found a word at a time (word_compare.hpp); nothing else is used
-// beyond the standard library, and nothing is written here but through the
-// sink.
+// Where runs end comes from a bit map of each piece (run_ends.hpp); nothing
+// else is used beyond the standard library, and nothing is written here but
+// through the sink.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+
+#include "platform/recorder/run_ends.hpp"
 
 namespace flyby::recorder {
 
@@ -36,8 +40,9 @@ public:
     // 2^minimumCodeSize (2 to 8, as written before the image data);
     // higher bits of a pixel are ignored.
     void start(int minimumCodeSize, Sink sink, void* context);
-    // The next pixels of the image, in order.
-    void add(const std::uint8_t* pixels, std::size_t count);
+    // The next pixels of the image, in order, `times` times over (a row of
+    // a scaled picture; its runs are then found only once).
+    void add(const std::uint8_t* pixels, std::size_t count, int times = 1);
     // Writes the last codes and the partly filled sub-block; the caller
     // still ends the data with the empty sub-block. Returns whether every
     // sub-block was written.
@@ -45,14 +50,31 @@ public:
 
 private:
     void reset();
+    // Without a branch on whether 32 bits are complete, which code widths
+    // make as good as random: the low four bytes are always stored, and
+    // kept only when they are.
     void emit(unsigned code)
     {
         bits_ |= static_cast<std::uint64_t>(code) << bitCount_;
         bitCount_ += codeBits_;
-        if (bitCount_ >= 32)
-            spill();
+        storeLow32();
+        const int full = bitCount_ >> 5;  // 0 or 1: never more than 31 + 12 bits
+        outUsed_ += static_cast<std::size_t>(4 * full);
+        bits_ >>= 32 * full;
+        bitCount_ -= 32 * full;
+        if (outUsed_ >= outBlocks * 255)
+            flushBlocks(false);
     }
-    void spill();
+    void storeLow32()
+    {
+        const auto low = static_cast<std::uint32_t>(bits_);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out_ + outUsed_, &low, sizeof low);
+        } else {
+            for (std::size_t i = 0; i < 4; ++i)
+                out_[outUsed_ + i] = static_cast<std::uint8_t>(low >> (8 * i));
+        }
+    }
     // A clear code, and the table as it starts.
     void restartTable();
     // Takes `code` as the next table entry.
@@ -62,13 +84,14 @@ private:
     void newChild(std::uint16_t* child, unsigned prefix, unsigned pixel);
     // Hands out the full sub-blocks of out_ (and with `all`, the rest).
     void flushBlocks(bool all);
+    // At most RunEnds::maxPixels of them, with runEnds_ made for them.
+    void addPiece(const std::uint8_t* pixels, std::size_t count);
     void addRun(std::size_t length);
-    // The string `prefix` followed by `pixel`, the pixel at p, is in the
-    // table as `child`. Gives the longest string that goes on from there
-    // without a look-up for each pixel, and in `step` how many pixels from
-    // p it covers (1 when it is `child` itself).
-    unsigned followChain(unsigned prefix, unsigned pixel, unsigned child, const std::uint8_t* p,
-                         const std::uint8_t* end, std::size_t& step) const;
+    // The string `prefix` followed by `pixel`, the pixel at `at` of the
+    // piece, is in the table as `child`. Gives the longest string that goes
+    // on from there without a look-up for each pixel, and in `step` how
+    // many pixels from `at` it covers (1 when it is `child` itself).
+    unsigned followChain(unsigned prefix, unsigned pixel, unsigned child, std::size_t at, std::size_t& step) const;
 
     // children_[code * alphabet_ + pixel]: the code of the string `code`
     // followed by `pixel`, or 0 (no string has code 0 as an extension).
@@ -95,6 +118,8 @@ private:
     std::unique_ptr<std::uint16_t[]> runs_;
     std::unique_ptr<std::uint16_t[]> longestRun_;
 
+    RunEnds runEnds_;    // of the piece being added
+
     Sink sink_ = nullptr;
     void* context_ = nullptr;
     bool ok_ = true;
@@ -105,11 +130,13 @@ private:
     unsigned clearCode_ = 4;
     unsigned nextCode_ = 6;
     int codeBits_ = 3;
+    unsigned widenAt_ = 8;  // the code that makes codes one bit wider; 0 once they are widest
 
     bool started_ = false;  // whether a string is being matched
     unsigned prefix_ = 0;   // the code of the string matched so far
     unsigned runPixel_ = 0;
     std::size_t runLength_ = 0;  // when the string is runPixel_ repeated: how often; else 0
+    std::size_t heldRun_ = 0;    // more of runPixel_ that follow the string, not yet added
 
     // Codes not yet in out_, low bits first.
     std::uint64_t bits_ = 0;

@@ -44,6 +44,17 @@ std::uint8_t colourBits(const std::uint8_t* pixels, const PixelBox& box)
     return bytes;
 }
 
+// Whether any pixel inside a box is not black; most boxes answer in their
+// first rows, as the change that bounds them is mostly the figure's lines.
+bool anyLit(const std::uint8_t* pixels, const PixelBox& box)
+{
+    const auto width = static_cast<std::size_t>(box.right - box.left + 1);
+    for (int y = box.top; y <= box.bottom; ++y)
+        if (firstDifference(rowAt(pixels, y) + box.left, RepeatedByte(0), width) != width)
+            return true;
+    return false;
+}
+
 // Bits for colour numbers up to `highest`: 2 at least, as GIF requires.
 int bitsFor(std::uint8_t highest)
 {
@@ -93,7 +104,7 @@ public:
 
     ~GifWriter() override { discard(); }
 
-    void addFrame(const GraphicsScreen& screen, double milliseconds) override
+    void addFrame(const GraphicsScreen& screen, int lineColour, double milliseconds) override
     {
         const std::uint8_t* pixels = screen.pixels().data();
         const PixelBox& lit = screen.litBox();
@@ -115,6 +126,7 @@ public:
                 holdChangedSpans(pixels, change);
                 pendingChange_.include(change);
                 pendingBox_ = lit;
+                pendingColour_ = lineColour;
                 pendingMilliseconds_ += milliseconds;
                 return;
             }
@@ -125,6 +137,7 @@ public:
         }
         pendingBox_ = lit;
         pendingChange_ = change;
+        pendingColour_ = lineColour;
         pendingMilliseconds_ = milliseconds;
         havePending_ = true;
     }
@@ -215,13 +228,26 @@ private:
         writeImage(pendingChange_);
     }
 
+    // The held frame is the last one that came in, so its colours are
+    // black and that frame's line colour: what the box holds of them needs
+    // no look at every pixel.
+    int codeSizeFor(const PixelBox& box) const
+    {
+        if (pendingColour_ < 0)
+            return bitsFor(colourBits(pending_.data(), box));
+        const auto colour = static_cast<std::uint8_t>(pendingColour_);
+        if (bitsFor(colour) == bitsFor(0))
+            return bitsFor(0);
+        return bitsFor(anyLit(pending_.data(), box) ? colour : 0);
+    }
+
     void writeImage(const PixelBox& box)
     {
         const int width = box.right - box.left + 1;
         // The LZW codes start only as wide as the colours inside the box
         // need (a frame has black and its figure's colour), which decoders
         // read from the image data; the global palette stays whole.
-        const int codeSize = bitsFor(colourBits(pending_.data(), box));
+        const int codeSize = codeSizeFor(box);
         // The image descriptor and its data go straight to the file, in
         // order with what giflib writes there: giflib would set up its own
         // compressor (clearing a 32 kB table) for every image.
@@ -241,8 +267,7 @@ private:
                 widenRow(row, width, scale_, wideRow_.data());
                 row = wideRow_.data();
             }
-            for (int k = 0; k < scale_; ++k)
-                encoder_.add(row, static_cast<std::size_t>(width * scale_));
+            encoder_.add(row, static_cast<std::size_t>(width * scale_), scale_);
         }
         static const std::uint8_t endOfData = 0;
         check(encoder_.finish() && out_.write(&endOfData, 1));
@@ -259,6 +284,7 @@ private:
     GifImageEncoder encoder_;
     PixelBox pendingBox_{};  // outside it the held frame is black
     PixelBox pendingChange_{};
+    int pendingColour_ = -1;  // the held frame's line colour, as addFrame takes it
     RowSpans spans_{};  // where the frame coming in differs from the held one
     double pendingMilliseconds_ = 0;
     bool havePending_ = false;

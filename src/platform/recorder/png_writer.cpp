@@ -113,7 +113,7 @@ public:
 
     ~PngWriter() override { discard(); }
 
-    void addFrame(const GraphicsScreen& screen, double) override
+    void addFrame(const GraphicsScreen& screen, int, double) override
     {
         const std::uint64_t number = written_ + 1;
         const char* name = frameName(temporaryDirectory_, number, nameBuffer_);

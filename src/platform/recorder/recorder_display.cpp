@@ -15,7 +15,9 @@ void RecorderDisplay::presentFrame(const GraphicsScreen& screen, const FrameInfo
     if (failure_)
         return;
     try {
-        writer_.addFrame(screen, frameMilliseconds_ + frame.idleMicroseconds / 1000.0);
+        // The frame's lines are its only colour, as the screen stores it.
+        const int lineColour = frame.colourDrawn & (screen.sixteenColourMode() ? 15 : 7);
+        writer_.addFrame(screen, lineColour, frameMilliseconds_ + frame.idleMicroseconds / 1000.0);
         if (trace_ != nullptr)
             trace_->write(frame);
     } catch (RecordingFailure& failure) {

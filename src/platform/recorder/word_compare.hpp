@@ -1,10 +1,11 @@
 #pragma once
-// Bytes compared a machine word at a time, sixteen at a time where the
-// machine has SSE2: where a row of pixels first differs from another row or
-// from one colour repeated, and the first and last differing byte of a word.
-// The change box between frames and the GIF encoder's run search are both
-// built on these; they run over most pixels of every recorded frame, so all
-// of it is inline. Needs only the standard library (and <emmintrin.h>).
+// Bytes compared a machine word at a time, sixteen or sixty-four at a time
+// where the machine has SSE2: where a row of pixels first differs from
+// another row or from one colour repeated, and the first and last differing
+// byte of a word. The change box between frames and the GIF writer's look
+// at the colours are built on these; they run over most pixels of every
+// recorded frame, so all of it is inline. Needs only the standard library
+// (and <emmintrin.h>).
 
 #include <bit>
 #include <cstddef>
@@ -87,17 +88,50 @@ private:
 #endif
 };
 
+#ifdef __SSE2__
+// One bit for each of the 64 bytes from `at` that differs, bit 0 for the first.
+template <class Other>
+[[gnu::always_inline]] inline std::uint64_t differingBytes64(const std::uint8_t* row, const Other& other,
+                                                             std::size_t at)
+{
+    const auto same = [&](std::size_t from) {
+        return static_cast<std::uint64_t>(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(blockAt(row + from), other.block(from)))));
+    };
+    return ~(same(at) | same(at + 16) << 16 | same(at + 32) << 32 | same(at + 48) << 48);
+}
+#endif
+
 // The first index below `length` where `row` differs from `other`;
-// `length` when they are the same throughout.
+// `length` when they are the same throughout. Most runs end within the
+// first step, so a row is taken in the widest steps it allows, the last
+// one overlapping bytes already known to be the same: one branch decides
+// most runs, where narrower steps would take a different number of them
+// for each run length and mispredict their end.
 template <class Other>
 [[gnu::always_inline]] inline std::size_t firstDifference(const std::uint8_t* row, const Other& other,
                                                           std::size_t length)
 {
     std::size_t i = 0;
 #ifdef __SSE2__
-    for (; i + 16 <= length; i += 16)
-        if (const unsigned differs = differingBytes(blockAt(row + i), other.block(i)); differs != 0)
-            return i + static_cast<std::size_t>(std::countr_zero(differs));
+    if (length >= 64) {
+        for (; i + 64 <= length; i += 64)
+            if (const std::uint64_t differs = differingBytes64(row, other, i); differs != 0)
+                return i + static_cast<std::size_t>(std::countr_zero(differs));
+        if (i == length)
+            return length;
+        const std::uint64_t differs = differingBytes64(row, other, length - 64);
+        return differs == 0 ? length : length - 64 + static_cast<std::size_t>(std::countr_zero(differs));
+    }
+    if (length >= 16) {
+        for (; i + 16 <= length; i += 16)
+            if (const unsigned differs = differingBytes(blockAt(row + i), other.block(i)); differs != 0)
+                return i + static_cast<std::size_t>(std::countr_zero(differs));
+        if (i == length)
+            return length;
+        const unsigned differs = differingBytes(blockAt(row + length - 16), other.block(length - 16));
+        return differs == 0 ? length : length - 16 + static_cast<std::size_t>(std::countr_zero(differs));
+    }
 #endif
     for (; i + 8 <= length; i += 8)
         if (const std::uint64_t differs = wordAt(row + i) ^ other.word(i); differs != 0)

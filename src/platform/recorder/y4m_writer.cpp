@@ -40,7 +40,7 @@ public:
 
     ~Y4mWriter() override { discard(); }
 
-    void addFrame(const GraphicsScreen& screen, double) override
+    void addFrame(const GraphicsScreen& screen, int, double) override
     {
         const std::uint8_t* pixels = screen.pixels().data();
         out_.write("FRAME\n", 6);
