@@ -8,7 +8,9 @@ flyby_test(window_picture LIBS flyby_window)
 # display, and the close request a window manager sends.
 add_executable(frame_dump frame_dump.cpp)
 target_link_libraries(frame_dump PRIVATE flyby_headless flyby_host)
-pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+if(NOT TARGET PkgConfig::X11)
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+endif()
 add_executable(window_close_request window_close_request.cpp)
 target_link_libraries(window_close_request PRIVATE PkgConfig::X11)
 

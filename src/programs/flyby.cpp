@@ -51,9 +51,14 @@ struct DisplayChoice {
     flyby::OpenedDisplay (*open)(const flyby::Settings& settings);
 };
 
+[[maybe_unused]] flyby::OpenedDisplay openOwnWindow(const flyby::Settings& settings)
+{
+    return flyby::openWindowDisplay(settings);
+}
+
 constexpr DisplayChoice displayChoices[] = {
 #if FLYBY_HAVE_WINDOW
-    {flyby::DisplayKind::window, graphicalDisplayReachable, flyby::openWindowDisplay},
+    {flyby::DisplayKind::window, graphicalDisplayReachable, openOwnWindow},
 #endif
 #if FLYBY_HAVE_TERMINAL
     {flyby::DisplayKind::terminal, standardOutputIsATerminal, flyby::openTerminalDisplay},
