@@ -25,6 +25,7 @@
 #include "platform/displays.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/pc98_keys.hpp"
+#include "platform/signals.hpp"
 #include "platform/system_calls.hpp"
 #include "platform/window/unifont.hpp"
 #include "platform/window/window_keys.hpp"
@@ -391,6 +392,10 @@ void WindowDisplay::handleText(std::string_view text)
 
 void WindowDisplay::push(const KeyStroke& stroke)
 {
+    // Ctrl+C ends an idle wait at once, as SIGINT does; the stroke itself
+    // still goes to the key test.
+    if (stroke.length == 1 && stroke.bytes[0] == 0x03)
+        signals::requestInterrupt();
     // A full buffer drops what comes after, as a full keyboard buffer did.
     if (strokeCount_ == strokes_.size())
         return;
