@@ -19,3 +19,15 @@ foreach(script picture keys lifecycle report)
   set_property(TEST window_${script} APPEND PROPERTY ENVIRONMENT
     "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
 endforeach()
+
+# flyby-saver: its options as unit tests, the program itself under Xvfb in a
+# window that a helper makes (as xscreensaver would) and under a real
+# xscreensaver daemon.
+flyby_test(saver_options LIBS flyby_saver_options)
+add_executable(saver_window saver_window.cpp)
+target_link_libraries(saver_window PRIVATE PkgConfig::X11)
+foreach(script saver saver_xscreensaver)
+  flyby_e2e_test(window_${script} window_${script}.sh)
+  set_property(TEST window_${script} APPEND PROPERTY ENVIRONMENT
+    "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
+endforeach()

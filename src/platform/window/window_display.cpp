@@ -141,7 +141,8 @@ WindowDisplay::~WindowDisplay()
 {
     // The errors of the last requests (a window already destroyed) must
     // reach this program's handlers, not those SDL restores as it quits.
-    window::x11::settle(window_.get());
+    window_.reset();
+    window::x11::settle();
 }
 
 std::optional<int> WindowDisplay::endRequested() const

@@ -4,6 +4,7 @@
 #include "platform/window/window_start.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -74,12 +75,14 @@ Video Video::start(const char* program, bool x11Only)
     signals::install();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     nameTheBackend(x11Only);
+    // Before SDL starts: SDL keeps the handlers it finds and puts them back
+    // as it quits, when the last requests' errors may still come.
+    x11::replaceErrorHandlers(program);
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw DisplayUnavailable(std::string("SDL cannot start its video subsystem: ") + SDL_GetError());
     Video video;
     video.started_ = true;
     refuseDriversThatShowNothing();
-    x11::replaceErrorHandlers(program);
     chooseFramebuffer();
     return video;
 }
@@ -110,6 +113,7 @@ OwnedWindow openWindow(int scale, bool fullscreen)
                                         screenWidth * scale, screenHeight * scale, flags));
     if (!window)
         throw DisplayUnavailable(std::string("SDL cannot open a window: ") + SDL_GetError());
+    x11::noteConnection(window.get());
     return window;
 }
 
@@ -119,6 +123,11 @@ OwnedWindow adoptWindow(std::uint64_t id)
     if (!window)
         throw DisplayUnavailable("SDL cannot draw in the window it was given: " + std::string(SDL_GetError()));
     x11::watchForeignWindow(window.get());
+    if (x11::watchedWindowGone()) {
+        char named[32];
+        std::snprintf(named, sizeof named, "0x%llx", static_cast<unsigned long long>(id));
+        throw DisplayUnavailable(std::string("there is no X11 window ") + named);
+    }
     return window;
 }
 

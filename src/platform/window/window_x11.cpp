@@ -22,6 +22,7 @@ constexpr int exitUnavailable = 69;  // EX_UNAVAILABLE
 const char* programName = "flyby";
 volatile std::sig_atomic_t watchedGone = 0;
 XID watched = 0;
+Display* connection = nullptr;  // SDL's, once a window is open
 
 int onProtocolError(Display*, XErrorEvent* error)
 {
@@ -70,10 +71,13 @@ std::uint64_t rootWindow()
     return root;
 }
 
+void noteConnection(SDL_Window* window) { connection = displayOf(window, nullptr); }
+
 void watchForeignWindow(SDL_Window* window)
 {
     Window id = 0;
     Display* display = displayOf(window, &id);
+    connection = display;
     if (display == nullptr)
         return;
     watched = id;
@@ -93,10 +97,10 @@ void noteEvent(const SDL_SysWMmsg& message)
 
 bool watchedWindowGone() { return watchedGone != 0; }
 
-void settle(SDL_Window* window)
+void settle()
 {
-    if (Display* display = displayOf(window, nullptr))
-        XSync(display, False);
+    if (connection != nullptr)
+        XSync(connection, False);
 }
 
 }  // namespace flyby::window::x11

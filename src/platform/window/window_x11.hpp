@@ -20,6 +20,9 @@ void replaceErrorHandlers(const char* program);
 // The root window of the default screen of $DISPLAY; 0 when none answers.
 std::uint64_t rootWindow();
 
+// Notes SDL's connection, that of `window`, for settle().
+void noteConnection(SDL_Window* window);
+
 // Asks, on SDL's connection, for the structure and expose events of a window
 // SDL was given (SDL selects none there; button presses, which the window's
 // owner may hold, are never asked for), and watches it for its end.
@@ -33,6 +36,6 @@ bool watchedWindowGone();
 
 // Waits until the X server has answered every request sent so far, so that
 // the errors they cause reach the handlers above while they are in place.
-void settle(SDL_Window* window);
+void settle();
 
 }  // namespace flyby::window::x11
