@@ -16,6 +16,7 @@
 #include "platform/graphics_screen.hpp"
 #include "platform/pacer.hpp"
 #include "platform/settings.hpp"
+#include "platform/signals.hpp"
 #include "platform/system_calls.hpp"
 
 namespace {
@@ -98,6 +99,9 @@ int main(int argc, char** argv)
     // A closed reader of the report must not kill the program before it has
     // put the device back.
     std::signal(SIGPIPE, SIG_IGN);
+    // A display server that stops answering must not hold a terminating
+    // signal's end for longer than this.
+    flyby::signals::endWithinAfterTermination(400);
 
     flyby::Settings settings;
     try {
