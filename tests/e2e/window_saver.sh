@@ -169,4 +169,20 @@ XSCREENSAVER_WINDOW=junk "$saver" </dev/null >/dev/null 2>"$work/err" || status=
 [ "$status" = 64 ] && grep -q XSCREENSAVER_WINDOW "$work/err" ||
     fail "XSCREENSAVER_WINDOW=junk: status $status: $(cat "$work/err")"
 
+# The settings page offers only options the program takes: each arg and
+# arg-set of flyby-saver.xml, with --help after it, is accepted (exit 0).
+xml="$(dirname "$0")/../../docs/flyby-saver.xml"
+python3 - "$xml" >"$work/xml_args" <<'PY' || fail "flyby-saver.xml does not parse"
+import sys, xml.etree.ElementTree as ET
+for element in ET.parse(sys.argv[1]).iter():
+    for name in ("arg", "arg-set", "arg-unset"):
+        if name in element.attrib:
+            print(element.attrib[name].replace("%", str(element.attrib.get("default", "1"))))
+PY
+[ -s "$work/xml_args" ] || fail "flyby-saver.xml offers no options"
+while read -r args; do
+    # shellcheck disable=SC2086
+    "$saver" $args --help >/dev/null 2>&1 || fail "flyby-saver.xml offers $args, which flyby-saver refuses"
+done <"$work/xml_args"
+
 finish
