@@ -127,6 +127,12 @@ for signal in TERM INT HUP; do
     [ -s "$work/err" ] && fail "SIG$signal: it wrote $(cat "$work/err")"
 done
 
+# --fps: a line of white text in the picture's top rows.
+start_saver FLYBY_FRAME_MS=20 -- --window-id "$target" --fps
+fps_shown() { shot "$target" && ppm_check rows "$work/shot.ppm" 0 16; }
+poll 30 fps_shown || fail "--fps shows no frame rate"
+kill_flyby
+
 # The window destroyed: a quiet end with 0.
 start_saver -- --window-id "$target" --delay 500
 sleep 1

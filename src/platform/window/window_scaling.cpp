@@ -53,9 +53,26 @@ Rect clipped(const Span& x, const Span& y, const Rect& place, const PixelTarget&
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
+// One target row from its source row: each source pixel `scale` times,
+// target columns `first` to `last` (relative to the place). The first and
+// last source pixels may be cut by the target's edges.
+void widenRow(const std::uint32_t* source, std::uint32_t* target, int first, int last, int scale)
+{
+    int sourceX = first / scale;
+    const int firstRunEnd = std::min((sourceX + 1) * scale - 1, last);
+    std::fill(target + first, target + firstRunEnd + 1, source[sourceX]);
+    int x = firstRunEnd + 1;
+    for (++sourceX; x + scale - 1 <= last; x += scale, ++sourceX)
+        std::fill_n(target + x, scale, source[sourceX]);
+    if (x <= last)
+        std::fill(target + x, target + last + 1, source[sourceX]);
+}
+
 void paintScaled(std::span<const std::uint32_t> picture, const Rect& area, const Rect& place,
                  const PixelTarget& target, int scale)
 {
+    const int first = area.x - place.x;
+    const int last = first + area.width - 1;
     for (int y = area.y; y < area.y + area.height; ++y) {
         std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitchPixels;
         const int sourceY = (y - place.y) / scale;
@@ -64,8 +81,10 @@ void paintScaled(std::span<const std::uint32_t> picture, const Rect& area, const
             continue;
         }
         const std::uint32_t* source = picture.data() + static_cast<std::ptrdiff_t>(sourceY) * screenWidth;
-        for (int x = area.x; x < area.x + area.width; ++x)
-            row[x] = source[(x - place.x) / scale];
+        if (scale == 1)
+            std::memcpy(row + area.x, source + first, sizeof(std::uint32_t) * area.width);
+        else
+            widenRow(source, row + place.x, first, last, scale);
     }
 }
 
