@@ -1,4 +1,5 @@
 #include "platform/window/window_scaling.hpp"
+#include "platform/window/window_picture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,20 @@ TEST(PaintPicture, NothingForAnEmptyBoxOrPlace)
     EXPECT_EQ(paintPicture(picture, PixelBox{}, pictureRect(640, 400), canvas.target(), black).width, 0);
     EXPECT_EQ(paintPicture(picture, wholeScreen, Rect{}, canvas.target(), black).width, 0);
     EXPECT_EQ(canvas.at(0, 0), grey);
+}
+
+TEST(DifferingBox, TheSmallestBoxOfChangedColoursAndTheShownFrameKeptUp)
+{
+    std::vector<std::uint8_t> now(static_cast<std::size_t>(screenWidth * screenHeight), 0);
+    std::vector<std::uint8_t> shown = now;
+    EXPECT_TRUE(differingBox(now, shown, wholeScreen).empty());
+    now[static_cast<std::size_t>(30 * screenWidth + 100)] = 5;
+    now[static_cast<std::size_t>(60 * screenWidth + 40)] = 3;
+    now[static_cast<std::size_t>(399 * screenWidth + 639)] = 1;  // outside the box asked about
+    EXPECT_EQ(differingBox(now, shown, {0, 0, 200, 100}), (PixelBox{40, 30, 100, 60}));
+    EXPECT_TRUE(differingBox(now, shown, {0, 0, 200, 100}).empty());  // shown is up to date there
+    EXPECT_EQ(differingBox(now, shown, {-5, -5, 900, 900}), (PixelBox{639, 399, 639, 399}));
+    EXPECT_EQ(shown, now);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ struct WindowOptions {
     Target target = Target::own;
     std::uint64_t windowId = 0;   // the X11 window drawn into, for Target::given
     bool readsKeys = true;        // false: no key strokes, the keyboard is someone else's
+    bool isScreenSaver = false;   // true: it never holds the desktop's screen saver off
     const char* program = "flyby";  // names the program in its messages and its window's title
 };
 

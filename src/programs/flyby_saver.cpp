@@ -42,6 +42,7 @@ flyby::WindowOptions windowFor(const flyby::saver::Options& options)
     flyby::WindowOptions window;
     window.program = "flyby-saver";
     window.readsKeys = false;
+    window.isScreenSaver = true;
     std::optional<std::uint64_t> id = options.windowId;
     if (!id) {
         if (const char* named = std::getenv("XSCREENSAVER_WINDOW"); named != nullptr && *named != '\0') {

@@ -84,6 +84,7 @@ private:
 
     window::ArgbPalette palette_ = window::argbPalette();
     std::vector<std::uint32_t> picture_;  // 640x400 ARGB, the frame to show
+    std::vector<std::uint8_t> shownPixels_;  // the colour numbers picture_ was made from
     PixelBox previousLit_{};
     bool textShown_ = false;
     PixelBox previousText_{};  // the text layer's rows last drawn
@@ -125,10 +126,11 @@ window::OwnedWindow openTarget(const Settings& settings, const WindowOptions& op
 }
 
 WindowDisplay::WindowDisplay(const Settings& settings, const WindowOptions& options)
-    : video_(window::Video::start(options.program, options.target != WindowOptions::Target::own)),
+    : video_(window::Video::start(options.program, options.target != WindowOptions::Target::own, options.isScreenSaver)),
       window_(openTarget(settings, options)),
       readsKeys_(options.readsKeys),
       picture_(static_cast<std::size_t>(screenWidth * screenHeight), palette_[0]),
+      shownPixels_(static_cast<std::size_t>(screenWidth * screenHeight), 0),
       frameMs_(settings.frameMs)
 {
     if (readsKeys_)
@@ -201,8 +203,9 @@ void WindowDisplay::updatePicture(const GraphicsScreen& screen)
 {
     const bool textNow = window::textVisible(screen.text());
     const PixelBox text = textNow ? textBox(screen.text()) : PixelBox{};
-    PixelBox changed = previousLit_;
-    changed.include(screen.litBox());
+    PixelBox drawn = previousLit_;  // where the frames drew: what can differ
+    drawn.include(screen.litBox());
+    PixelBox changed = window::differingBox(screen.pixels(), shownPixels_, drawn);
     if (textNow || textShown_) {  // glyphs come and go in their rows
         changed.include(previousText_);
         changed.include(text);

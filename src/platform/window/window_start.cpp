@@ -67,7 +67,7 @@ void chooseFramebuffer()
 
 }  // namespace
 
-Video Video::start(const char* program, bool x11Only)
+Video Video::start(const char* program, bool x11Only, bool isScreenSaver)
 {
     // Signals are the program's (Ctrl+C is a key, SIGTERM ends the run
     // at its next step); SDL must not take them over. Ours are in
@@ -75,6 +75,8 @@ Video Video::start(const char* program, bool x11Only)
     signals::install();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     nameTheBackend(x11Only);
+    if (isScreenSaver)
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Before SDL starts: SDL keeps the handlers it finds and puts them back
     // as it quits, when the last requests' errors may still come.
     x11::replaceErrorHandlers(program);

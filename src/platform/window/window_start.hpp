@@ -19,9 +19,10 @@ class Video {
 public:
     // Puts the program's signal handlers in place and starts SDL on the
     // backend the environment names (X11 alone when `x11Only`), with Xlib's
-    // error handlers replaced. Refuses the drivers that show nothing
-    // anywhere, unless SDL_VIDEODRIVER names one on purpose.
-    static Video start(const char* program, bool x11Only);
+    // error handlers replaced; SDL holds the screen saver off unless the
+    // program is one. Refuses the drivers that show nothing anywhere,
+    // unless SDL_VIDEODRIVER names one on purpose.
+    static Video start(const char* program, bool x11Only, bool isScreenSaver);
 
     Video(Video&& other) noexcept : started_(other.started_) { other.started_ = false; }
     Video& operator=(Video&&) = delete;
