@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     // A display server that stops answering must not hold a terminating
     // signal's end for longer than this.
-    flyby::signals::endWithinAfterTermination(400);
+    flyby::signals::endWithinAfterTermination(300);
 
     flyby::Settings settings;
     try {

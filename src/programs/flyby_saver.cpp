@@ -33,7 +33,7 @@ constexpr int exitUnavailable = 69;  // EX_UNAVAILABLE
 constexpr int endingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // Whatever the display server does (stopped, gone), a signal ends the
 // program within half a second.
-constexpr int signalGraceMs = 400;
+constexpr int signalGraceMs = 300;
 
 // The window to draw into: --window-id, else XSCREENSAVER_WINDOW, else the
 // root window with --root, else one of its own. Throws UsageError.
