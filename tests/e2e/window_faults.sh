@@ -62,6 +62,13 @@ for scale in 51 1000000; do
     kill_flyby
 done
 
+# Only the backend the environment names is tried: no other backend's
+# complaint (Wayland's about XDG_RUNTIME_DIR) reaches standard error.
+start_flyby -u XDG_RUNTIME_DIR FLYBY_CLOCK=12:34:56 FLYBY_SCALE=1 --
+[ -n "$(window_of_flyby)" ] || fail "without XDG_RUNTIME_DIR: no window"
+kill_flyby
+[ -s "$work/err" ] && fail "without XDG_RUNTIME_DIR, flyby wrote: $(cat "$work/err")"
+
 # The X server stopped: SIGTERM still ends the run within half a second,
 # with 128 + 15; so does flyby-saver's, with 0.
 for program in flyby flyby-saver; do
