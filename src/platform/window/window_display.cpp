@@ -291,6 +291,8 @@ void WindowDisplay::presentFrame(const GraphicsScreen& screen, const FrameInfo&)
 
 bool WindowDisplay::pollKeyStroke(KeyStroke& stroke)
 {
+    if (!readsKeys_)
+        return false;  // no keys to look for: the frame's own pumping serves the window
     pumpEvents();
     if (strokeCount_ == 0)
         return false;
@@ -314,11 +316,14 @@ void WindowDisplay::waitForEvents(Nanoseconds timeout, bool)
     pumpEvents();
     if (endStatus_ || timeout <= Nanoseconds{0})
         return;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
-    if (ms == 0) {
-        std::this_thread::sleep_for(timeout);  // less than a millisecond, below SDL's resolution
+    if (timeout < std::chrono::milliseconds{1}) {
+        std::this_thread::sleep_for(timeout);  // below SDL's resolution
         return;
     }
+    // Whole milliseconds, rounded up: waking a fraction of one early would
+    // cost a second wake-up a frame; the pacer's timeline takes up the
+    // fraction late.
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(ms, longestSleepMs))) != 0)
         handle(event);
