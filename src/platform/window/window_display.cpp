@@ -120,9 +120,7 @@ window::OwnedWindow openTarget(const Settings& settings, const WindowOptions& op
     }
     case WindowOptions::Target::own: break;
     }
-    window::OwnedWindow window = window::openWindow(window::windowScale(settings.scale), settings.fullscreen);
-    SDL_SetWindowTitle(window.get(), options.program);
-    return window;
+    return window::openWindow(options.program, window::windowScale(settings.scale), settings.fullscreen);
 }
 
 WindowDisplay::WindowDisplay(const Settings& settings, const WindowOptions& options)
@@ -133,10 +131,12 @@ WindowDisplay::WindowDisplay(const Settings& settings, const WindowOptions& opti
       shownPixels_(static_cast<std::size_t>(screenWidth * screenHeight), 0),
       frameMs_(settings.frameMs)
 {
-    if (readsKeys_)
-        textInput_.emplace();
     readFrameTime();
     show();
+    // After the first picture: text input's setup talks to the input
+    // method, which the picture need not wait for.
+    if (readsKeys_)
+        textInput_.emplace();
 }
 
 WindowDisplay::~WindowDisplay()

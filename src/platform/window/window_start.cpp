@@ -106,12 +106,12 @@ int windowScale(int requested)
     return std::min(scale, 32767 / screenWidth);
 }
 
-OwnedWindow openWindow(int scale, bool fullscreen)
+OwnedWindow openWindow(const char* title, int scale, bool fullscreen)
 {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    OwnedWindow window(SDL_CreateWindow("flyby", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    OwnedWindow window(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         screenWidth * scale, screenHeight * scale, flags));
     if (!window)
         throw DisplayUnavailable(std::string("SDL cannot open a window: ") + SDL_GetError());

@@ -55,8 +55,8 @@ public:
 // desktop; never wider than SDL can make a window.
 int windowScale(int requested);
 
-// A resizable, high-DPI window of the picture at `scale`.
-OwnedWindow openWindow(int scale, bool fullscreen);
+// A resizable, high-DPI window of the picture at `scale`, named `title`.
+OwnedWindow openWindow(const char* title, int scale, bool fullscreen);
 
 // The X11 window `id`, made by someone else, as SDL's window; its structure
 // and expose events are asked for, and its end watched.
