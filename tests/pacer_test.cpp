@@ -6,6 +6,7 @@
 
 #include "platform/null_display.hpp"
 #include "platform/signals.hpp"
+#include "support/headless_run.hpp"
 
 namespace flyby {
 namespace {
@@ -92,6 +93,48 @@ TEST(FramePacer, ATerminatingSignalCutsTheSleepShort)
     pacer.add(Step::wait(1e12));
     pacer.sleep(display, false);
     EXPECT_EQ(display.waits, 0);
+    signals::reset();
+}
+
+// SIGINT (or Ctrl+C typed in the window) during a long idle wait: the
+// sleep ends at once and leaves the interrupt for the key test that follows.
+class InterruptingDisplay final : public Display {
+public:
+    void presentFrame(const GraphicsScreen&, const FrameInfo&) override {}
+    bool pollKeyStroke(KeyStroke&) override { return false; }
+    void writeConsole(const GraphicsScreen&, std::string_view) override {}
+    void waitForEvents(std::chrono::nanoseconds, bool) override
+    {
+        if (++waits == 2)
+            std::raise(SIGINT);
+    }
+    int waits = 0;
+};
+
+TEST(FramePacer, AnInterruptCutsTheSleepShortAndIsKept)
+{
+    signals::install();
+    signals::reset();
+    InterruptingDisplay display;
+    FramePacer pacer(20ms);
+    pacer.add(Step::wait(1e12));
+    pacer.sleep(display, false);
+    EXPECT_EQ(display.waits, 2);
+    EXPECT_TRUE(signals::interruptPending());
+    EXPECT_TRUE(signals::takeInterrupt());
+    EXPECT_FALSE(signals::interruptPending());
+    signals::reset();
+}
+
+TEST(RunPaced, AnInterruptDuringALongIdleWaitEndsTheRunNormally)
+{
+    signals::install();
+    signals::reset();
+    InterruptingDisplay display;
+    testing::HeadlessRun run("99999999", &display);
+    const int status = runPaced(display, [&run] { return run.step(); });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(display.waits, 2);
     signals::reset();
 }
 

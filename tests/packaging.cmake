@@ -4,7 +4,8 @@
 # flyby's --help and --version against the texts that still animate.
 set(silent bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/silent.sh)
 add_test(NAME manual_pages_lint
-  COMMAND ${silent} mandoc -Tlint ${PROJECT_BINARY_DIR}/man/flyby.6 ${PROJECT_BINARY_DIR}/man/flyby-record.1)
+  COMMAND ${silent} mandoc -Tlint ${PROJECT_BINARY_DIR}/man/flyby.6 ${PROJECT_BINARY_DIR}/man/flyby-record.1
+          ${PROJECT_BINARY_DIR}/man/flyby-saver.6)
 add_test(NAME desktop_entry_valid
   COMMAND ${silent} desktop-file-validate ${PROJECT_SOURCE_DIR}/packaging/flyby.desktop)
 

@@ -3,16 +3,31 @@
 flyby_test(window_keys LIBS flyby_window)
 flyby_test(window_layout LIBS flyby_window)
 flyby_test(window_picture LIBS flyby_window)
+flyby_test(window_scaling LIBS flyby_window)
 
 # Helpers of the end-to-end tests: a reference frame computed without any
 # display, and the close request a window manager sends.
 add_executable(frame_dump frame_dump.cpp)
 target_link_libraries(frame_dump PRIVATE flyby_headless flyby_host)
-pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+if(NOT TARGET PkgConfig::X11)
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+endif()
 add_executable(window_close_request window_close_request.cpp)
 target_link_libraries(window_close_request PRIVATE PkgConfig::X11)
 
-foreach(script picture frames keys lifecycle report)
+foreach(script picture frames keys lifecycle report faults)
+  flyby_e2e_test(window_${script} window_${script}.sh)
+  set_property(TEST window_${script} APPEND PROPERTY ENVIRONMENT
+    "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
+endforeach()
+
+# flyby-saver: its options as unit tests, the program itself under Xvfb in a
+# window that a helper makes (as xscreensaver would) and under a real
+# xscreensaver daemon.
+flyby_test(saver_options LIBS flyby_saver_options)
+add_executable(saver_window saver_window.cpp)
+target_link_libraries(saver_window PRIVATE PkgConfig::X11)
+foreach(script saver saver_xscreensaver)
   flyby_e2e_test(window_${script} window_${script}.sh)
   set_property(TEST window_${script} APPEND PROPERTY ENVIRONMENT
     "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")

@@ -2,6 +2,7 @@
 // Opening the interactive displays. Each open takes the device over (and
 // the destructor of the display it returns puts it back).
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -24,8 +25,18 @@ struct OpenedDisplay {
     int textRows = 25;
 };
 
+// Where the window display draws, and what it takes from its window.
+struct WindowOptions {
+    enum class Target { own, given, root };
+    Target target = Target::own;
+    std::uint64_t windowId = 0;   // the X11 window drawn into, for Target::given
+    bool readsKeys = true;        // false: no key strokes, the keyboard is someone else's
+    bool isScreenSaver = false;   // true: it never holds the desktop's screen saver off
+    const char* program = "flyby";  // names the program in its messages and its window's title
+};
+
 // Throws DisplayUnavailable.
-OpenedDisplay openWindowDisplay(const Settings& settings);
+OpenedDisplay openWindowDisplay(const Settings& settings, const WindowOptions& options = {});
 OpenedDisplay openTerminalDisplay(const Settings& settings);
 
 }  // namespace flyby

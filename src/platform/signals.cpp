@@ -1,6 +1,9 @@
 #include "platform/signals.hpp"
 
+#include <unistd.h>
+
 #include <csignal>
+#include <ctime>
 #include <initializer_list>
 
 #include "platform/system_calls.hpp"
@@ -12,6 +15,15 @@ namespace {
 volatile std::sig_atomic_t interruptCount = 0;
 volatile std::sig_atomic_t terminatedBy = 0;
 void (*restoreHook)() = nullptr;
+volatile std::sig_atomic_t deadlineArmed = 0;
+volatile std::sig_atomic_t deadlineStatus = -1;
+timer_t deadlineTimer{};
+itimerspec deadlineDelay{};
+
+extern "C" void onDeadline(int)
+{
+    _exit(deadlineStatus >= 0 ? deadlineStatus : 128 + terminatedBy);
+}
 
 extern "C" void onSignal(int number)
 {
@@ -20,6 +32,8 @@ extern "C" void onSignal(int number)
         return;
     }
     terminatedBy = number;
+    if (deadlineArmed != 0)
+        timer_settime(deadlineTimer, 0, &deadlineDelay, nullptr);  // async-signal-safe
     if (restoreHook != nullptr) {
         restoreHook();
         std::signal(number, SIG_DFL);
@@ -42,6 +56,24 @@ bool takeInterrupt()
         return false;
     interruptCount = interruptCount - 1;
     return true;
+}
+
+bool interruptPending() { return interruptCount != 0; }
+
+void requestInterrupt() { interruptCount = interruptCount + 1; }
+
+void endWithinAfterTermination(int graceMs, int status)
+{
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGALRM;
+    if (deadlineArmed != 0 || timer_create(CLOCK_MONOTONIC, &event, &deadlineTimer) != 0)
+        return;
+    installSignalHandler(SIGALRM, onDeadline, {});
+    deadlineDelay.it_value.tv_sec = graceMs / 1000;
+    deadlineDelay.it_value.tv_nsec = static_cast<long>(graceMs % 1000) * 1'000'000;
+    deadlineStatus = status;
+    deadlineArmed = 1;
 }
 
 int terminationSignal() { return terminatedBy; }

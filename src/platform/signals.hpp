@@ -16,6 +16,19 @@ void install(void (*restoreNow)() = nullptr);
 // True once for each SIGINT received since the last call.
 bool takeInterrupt();
 
+// Whether a SIGINT waits to be taken; a wait ends early for it.
+bool interruptPending();
+
+// Ctrl+C typed on a display's own keyboard, taken as SIGINT would be.
+void requestInterrupt();
+
+// After a terminating signal, ends the process within `graceMs` even when
+// the run cannot take its next step (a display server that stopped
+// answering holds it): a timer armed in the handler exits with `status`,
+// or with 128 + the signal when `status` is negative. The run's own end,
+// when it comes first, is unaffected.
+void endWithinAfterTermination(int graceMs, int status = -1);
+
 // The terminating signal received, or 0.
 int terminationSignal();
 

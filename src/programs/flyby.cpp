@@ -18,6 +18,7 @@
 #include "platform/graphics_screen.hpp"
 #include "platform/pacer.hpp"
 #include "platform/settings.hpp"
+#include "platform/signals.hpp"
 #include "platform/system_calls.hpp"
 
 namespace {
@@ -100,9 +101,14 @@ struct DisplayChoice {
     flyby::OpenedDisplay (*open)(const flyby::Settings& settings);
 };
 
+[[maybe_unused]] flyby::OpenedDisplay openOwnWindow(const flyby::Settings& settings)
+{
+    return flyby::openWindowDisplay(settings);
+}
+
 constexpr DisplayChoice displayChoices[] = {
 #if FLYBY_HAVE_WINDOW
-    {flyby::DisplayKind::window, graphicalDisplayReachable, flyby::openWindowDisplay},
+    {flyby::DisplayKind::window, graphicalDisplayReachable, openOwnWindow},
 #endif
 #if FLYBY_HAVE_TERMINAL
     {flyby::DisplayKind::terminal, standardOutputIsATerminal, flyby::openTerminalDisplay},
@@ -150,6 +156,9 @@ int main(int argc, char** argv)
     // A closed reader of the report must not kill the program before it has
     // put the device back.
     std::signal(SIGPIPE, SIG_IGN);
+    // A display server that stops answering must not hold a terminating
+    // signal's end for longer than this.
+    flyby::signals::endWithinAfterTermination(300);
 
     flyby::Settings settings;
     try {

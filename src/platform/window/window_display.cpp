@@ -1,10 +1,13 @@
-// The window display: the framebuffer in an SDL2 window, the window's
-// keyboard as the console's, and the text layer drawn with Unifont. One
-// window a process (it starts and quits SDL's video), never on SDL's
-// drivers that show nothing; it shows frames and keeps the window
-// responsive while it waits, and the caller paces. Depends on SDL2 and,
-// for text only, the unifont package's .hex file (read when text first
-// shows); start-up, keys, layout and picture are in the files beside it.
+// The window display: the framebuffer in an SDL2 window (its own, or an
+// X11 window it is given, as a screensaver is), the window's keyboard as
+// the console's, and the text layer drawn with Unifont. One window a
+// process (it starts and quits SDL's video), never on SDL's drivers that
+// show nothing; it shows frames and keeps the window responsive while it
+// waits, and the caller paces. A frame sends only the box that changed
+// since the frame shown; the whole window is painted again only when its
+// contents were lost. Depends on SDL2, libX11 for a given window, and, for
+// text only, the unifont package's .hex file (read when text first shows);
+// start-up, keys, layout, scaling and picture are in the files beside it.
 
 #include <SDL.h>
 #include <unistd.h>
@@ -22,12 +25,15 @@
 #include "platform/displays.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/pc98_keys.hpp"
+#include "platform/signals.hpp"
 #include "platform/system_calls.hpp"
 #include "platform/window/unifont.hpp"
 #include "platform/window/window_keys.hpp"
 #include "platform/window/window_layout.hpp"
 #include "platform/window/window_picture.hpp"
+#include "platform/window/window_scaling.hpp"
 #include "platform/window/window_start.hpp"
+#include "platform/window/window_x11.hpp"
 
 namespace flyby {
 
@@ -43,7 +49,8 @@ constexpr int longestSleepMs = 50;
 
 class WindowDisplay final : public Display {
 public:
-    explicit WindowDisplay(const Settings& settings);
+    WindowDisplay(const Settings& settings, const WindowOptions& options);
+    ~WindowDisplay() override;
     WindowDisplay(const WindowDisplay&) = delete;
     WindowDisplay& operator=(const WindowDisplay&) = delete;
 
@@ -51,12 +58,15 @@ public:
     bool pollKeyStroke(KeyStroke& stroke) override;
     void writeConsole(const GraphicsScreen& screen, std::string_view text) override;
     void waitForEvents(Nanoseconds timeout, bool wakeOnKey) override;
-    std::optional<int> endRequested() const override { return endStatus_; }
+    std::optional<int> endRequested() const override;
+    bool keyboardGone() const override { return !readsKeys_; }
     Nanoseconds frameTime() const override { return frameTime_; }
 
 private:
     void updatePicture(const GraphicsScreen& screen);
     void show();
+    bool paint(SDL_Surface* surface, SDL_Rect& painted);
+    SDL_Surface* canvasFor(SDL_Surface* surface);
     void pumpEvents();
     void handle(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
@@ -69,15 +79,20 @@ private:
     // In the order of their making; they go in reverse, SDL itself last.
     window::Video video_;
     window::OwnedWindow window_;
-    window::OwnedRenderer renderer_;
-    window::OwnedTexture texture_;
-    window::TextInput textInput_;
+    std::optional<window::TextInput> textInput_;
+    bool readsKeys_;
 
     window::ArgbPalette palette_ = window::argbPalette();
-    std::vector<std::uint32_t> picture_;  // 640x400 ARGB, what the texture holds
+    std::vector<std::uint32_t> picture_;  // 640x400 ARGB, the frame to show
+    std::vector<std::uint8_t> shownPixels_;  // the colour numbers picture_ was made from
     PixelBox previousLit_{};
     bool textShown_ = false;
-    bool needsShow_ = false;  // the window's contents were lost (exposed, resized)
+    PixelBox previousText_{};  // the text layer's rows last drawn
+    PixelBox unshown_ = wholeScreen;  // what changed in picture_ since the window showed it
+    bool repaint_ = true;      // the window's contents were lost (exposed, resized): paint it all
+    bool needsShow_ = false;   // something waits to be shown
+    SDL_Surface* surface_ = nullptr;  // the window's framebuffer last painted (SDL owns it)
+    window::OwnedSurface staging_;    // ARGB beside a framebuffer of another format
 
     double frameMs_;  // from the settings; 0 follows the display's refresh
     Nanoseconds frameTime_{};
@@ -93,17 +108,50 @@ private:
     std::optional<window::Unifont> font_;  // read when text is first shown
 };
 
-WindowDisplay::WindowDisplay(const Settings& settings)
-    : video_(window::Video::start()),
-      window_(window::openWindow(window::windowScale(settings.scale), settings.fullscreen)),
-      renderer_(window::chooseRenderer(window_.get())),
-      texture_(window::makeTexture(renderer_.get())),
+window::OwnedWindow openTarget(const Settings& settings, const WindowOptions& options)
+{
+    switch (options.target) {
+    case WindowOptions::Target::given: return window::adoptWindow(options.windowId);
+    case WindowOptions::Target::root: {
+        const std::uint64_t root = window::x11::rootWindow();
+        if (root == 0)
+            throw DisplayUnavailable("the X server's root window cannot be found");
+        return window::adoptWindow(root);
+    }
+    case WindowOptions::Target::own: break;
+    }
+    return window::openWindow(options.program, window::windowScale(settings.scale), settings.fullscreen);
+}
+
+WindowDisplay::WindowDisplay(const Settings& settings, const WindowOptions& options)
+    : video_(window::Video::start(options.program, options.target != WindowOptions::Target::own, options.isScreenSaver)),
+      window_(openTarget(settings, options)),
+      readsKeys_(options.readsKeys),
       picture_(static_cast<std::size_t>(screenWidth * screenHeight), palette_[0]),
+      shownPixels_(static_cast<std::size_t>(screenWidth * screenHeight), 0),
       frameMs_(settings.frameMs)
 {
-    SDL_UpdateTexture(texture_.get(), nullptr, picture_.data(), screenWidth * 4);
     readFrameTime();
     show();
+    // After the first picture: text input's setup talks to the input
+    // method, which the picture need not wait for.
+    if (readsKeys_)
+        textInput_.emplace();
+}
+
+WindowDisplay::~WindowDisplay()
+{
+    // The errors of the last requests (a window already destroyed) must
+    // reach this program's handlers, not those SDL restores as it quits.
+    window_.reset();
+    window::x11::settle();
+}
+
+std::optional<int> WindowDisplay::endRequested() const
+{
+    if (window::x11::watchedWindowGone())
+        return 0;
+    return endStatus_;
 }
 
 void WindowDisplay::readFrameTime()
@@ -141,14 +189,29 @@ const window::Unifont* WindowDisplay::font()
     return font_ ? &*font_ : nullptr;
 }
 
+// The rows of the text layer that hold anything, as a box of pixels.
+PixelBox textBox(const TextLayer& text)
+{
+    PixelBox box;
+    for (int row = 0; row < text.rows(); ++row)
+        if (!text.rowBlank(row) || (text.cursorShown() && text.cursorRow() == row))
+            box.include({0, row * 16, screenWidth - 1, row * 16 + 15});
+    return clippedToScreen(box);
+}
+
 void WindowDisplay::updatePicture(const GraphicsScreen& screen)
 {
     const bool textNow = window::textVisible(screen.text());
-    PixelBox changed = previousLit_;
-    changed.include(screen.litBox());
-    if (textNow || textShown_)
-        changed = {0, 0, screenWidth - 1, screenHeight - 1};  // glyphs come and go anywhere
+    const PixelBox text = textNow ? textBox(screen.text()) : PixelBox{};
+    PixelBox drawn = previousLit_;  // where the frames drew: what can differ
+    drawn.include(screen.litBox());
+    PixelBox changed = window::differingBox(screen.pixels(), shownPixels_, drawn);
+    if (textNow || textShown_) {  // glyphs come and go in their rows
+        changed.include(previousText_);
+        changed.include(text);
+    }
     previousLit_ = screen.litBox();
+    previousText_ = text;
     textShown_ = textNow;
     if (changed.empty())
         return;
@@ -157,27 +220,66 @@ void WindowDisplay::updatePicture(const GraphicsScreen& screen)
     if (textNow)
         if (const window::Unifont* f = font())
             window::drawText(screen.text(), *f, palette_[textColour], picture_);
-    const SDL_Rect rect{changed.left, changed.top, changed.right - changed.left + 1, changed.bottom - changed.top + 1};
-    SDL_UpdateTexture(texture_.get(), &rect, picture_.data() + rect.y * screenWidth + rect.x, screenWidth * 4);
+    unshown_.include(clippedToScreen(changed));
+    needsShow_ = true;
+}
+
+// The pixels to paint in: the framebuffer itself when it holds ARGB's
+// layout, else an ARGB surface of its size that is blitted into it.
+SDL_Surface* WindowDisplay::canvasFor(SDL_Surface* surface)
+{
+    const SDL_PixelFormat& f = *surface->format;
+    if (f.BytesPerPixel == 4 && f.Rmask == 0xFF0000u && f.Gmask == 0xFF00u && f.Bmask == 0xFFu)
+        return surface;
+    if (!staging_ || staging_->w != surface->w || staging_->h != surface->h)
+        staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888));
+    return staging_.get();
+}
+
+// Paints what is due into the framebuffer; false when nothing is.
+bool WindowDisplay::paint(SDL_Surface* surface, SDL_Rect& painted)
+{
+    SDL_Surface* canvas = canvasFor(surface);
+    if (canvas == nullptr || SDL_LockSurface(canvas) != 0)
+        return false;
+    const window::PixelTarget target{static_cast<std::uint32_t*>(canvas->pixels), canvas->pitch / 4, canvas->w,
+                                     canvas->h};
+    const window::Rect place = window::pictureRect(canvas->w, canvas->h);
+    window::Rect area;
+    if (repaint_) {
+        window::fillTarget(target, palette_[0]);
+        window::paintPicture(picture_, wholeScreen, place, target, palette_[0]);
+        area = {0, 0, canvas->w, canvas->h};
+    } else {
+        area = window::paintPicture(picture_, unshown_, place, target, palette_[0]);
+    }
+    SDL_UnlockSurface(canvas);
+    painted = {area.x, area.y, area.width, area.height};
+    if (canvas != surface && area.width > 0)
+        SDL_BlitSurface(canvas, &painted, surface, &painted);
+    return area.width > 0;
 }
 
 void WindowDisplay::show()
 {
-    needsShow_ = false;
-    if ((SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0)
+    if (!needsShow_ && !repaint_)
         return;
-    int width = 0;
-    int height = 0;
-    if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0)
+    if ((SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0 ||
+        window::x11::watchedWindowGone())
+        return;  // what is unshown stays so until the window shows again
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr)
         return;
-    const window::Rect place = window::pictureRect(width, height);
-    if (place.width != width || place.height != height) {  // black bars around the picture
-        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-        SDL_RenderClear(renderer_.get());
+    if (surface != surface_) {  // a new framebuffer (resized): nothing of it is painted yet
+        surface_ = surface;
+        repaint_ = true;
     }
-    const SDL_Rect target{place.x, place.y, place.width, place.height};
-    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
-    SDL_RenderPresent(renderer_.get());
+    SDL_Rect painted{};
+    if (paint(surface, painted))
+        SDL_UpdateWindowSurfaceRects(window_.get(), &painted, 1);
+    unshown_ = {};
+    repaint_ = false;
+    needsShow_ = false;
 }
 
 void WindowDisplay::presentFrame(const GraphicsScreen& screen, const FrameInfo&)
@@ -189,6 +291,8 @@ void WindowDisplay::presentFrame(const GraphicsScreen& screen, const FrameInfo&)
 
 bool WindowDisplay::pollKeyStroke(KeyStroke& stroke)
 {
+    if (!readsKeys_)
+        return false;  // no keys to look for: the frame's own pumping serves the window
     pumpEvents();
     if (strokeCount_ == 0)
         return false;
@@ -212,15 +316,18 @@ void WindowDisplay::waitForEvents(Nanoseconds timeout, bool)
     pumpEvents();
     if (endStatus_ || timeout <= Nanoseconds{0})
         return;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
-    if (ms == 0) {
-        std::this_thread::sleep_for(timeout);  // less than a millisecond, below SDL's resolution
+    if (timeout < std::chrono::milliseconds{1}) {
+        std::this_thread::sleep_for(timeout);  // below SDL's resolution
         return;
     }
+    // Whole milliseconds, rounded up: waking a fraction of one early would
+    // cost a second wake-up a frame; the pacer's timeline takes up the
+    // fraction late.
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(ms, longestSleepMs))) != 0)
         handle(event);
-    if (needsShow_)
+    if (repaint_)
         show();
 }
 
@@ -229,7 +336,7 @@ void WindowDisplay::pumpEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
         handle(event);
-    if (needsShow_)
+    if (repaint_)
         show();
 }
 
@@ -238,14 +345,15 @@ void WindowDisplay::handle(const SDL_Event& event)
     switch (event.type) {
     case SDL_QUIT: endStatus_ = 0; break;
     case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-        // The texture's contents are gone: give it the whole picture again.
-        SDL_UpdateTexture(texture_.get(), nullptr, picture_.data(), screenWidth * 4);
-        needsShow_ = true;
+    case SDL_SYSWMEVENT: window::x11::noteEvent(*event.syswm.msg); break;
+    case SDL_KEYDOWN:
+        if (readsKeys_)
+            handleKeyDown(event.key.keysym);
         break;
-    case SDL_KEYDOWN: handleKeyDown(event.key.keysym); break;
-    case SDL_TEXTINPUT: handleText(event.text.text); break;
+    case SDL_TEXTINPUT:
+        if (readsKeys_)
+            handleText(event.text.text);
+        break;
     default: break;
     }
 }
@@ -257,7 +365,7 @@ void WindowDisplay::handleWindowEvent(const SDL_WindowEvent& event)
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_RESTORED: needsShow_ = true; break;
+    case SDL_WINDOWEVENT_RESTORED: repaint_ = true; break;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED: readFrameTime(); break;
     default: break;
     }
@@ -273,7 +381,7 @@ void WindowDisplay::handleKeyDown(const SDL_Keysym& keysym)
     if (key.toggleFullscreen) {
         const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
         SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        needsShow_ = true;
+        repaint_ = true;
     }
     if (key.hasStroke)
         push(key.stroke);
@@ -293,6 +401,10 @@ void WindowDisplay::handleText(std::string_view text)
 
 void WindowDisplay::push(const KeyStroke& stroke)
 {
+    // Ctrl+C ends an idle wait at once, as SIGINT does; the stroke itself
+    // still goes to the key test.
+    if (stroke.length == 1 && stroke.bytes[0] == 0x03)
+        signals::requestInterrupt();
     // A full buffer drops what comes after, as a full keyboard buffer did.
     if (strokeCount_ == strokes_.size())
         return;
@@ -302,10 +414,10 @@ void WindowDisplay::push(const KeyStroke& stroke)
 
 }  // namespace
 
-OpenedDisplay openWindowDisplay(const Settings& settings)
+OpenedDisplay openWindowDisplay(const Settings& settings, const WindowOptions& options)
 {
     OpenedDisplay opened;
-    opened.display = std::make_unique<WindowDisplay>(settings);
+    opened.display = std::make_unique<WindowDisplay>(settings, options);
     // The window is the console: only data given on purpose on standard
     // input replaces its keyboard, and its text layer is the output.
     opened.inputRedirected = isFileOrPipe(STDIN_FILENO);

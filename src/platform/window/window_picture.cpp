@@ -4,6 +4,7 @@
 #include "platform/window/window_picture.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/window/unifont.hpp"
 
@@ -47,6 +48,32 @@ void convertPixels(std::span<const std::uint8_t> indexed, const PixelBox& box, c
         for (int x = cut.left; x <= cut.right; ++x)
             argb[start + static_cast<std::size_t>(x)] = palette[indexed[start + static_cast<std::size_t>(x)] & 15u];
     }
+}
+
+PixelBox differingBox(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, const PixelBox& box)
+{
+    const PixelBox cut = clippedToScreen(box);
+    PixelBox differing;
+    if (cut.empty())
+        return differing;
+    const auto width = static_cast<std::size_t>(cut.right - cut.left + 1);
+    for (int y = cut.top; y <= cut.bottom; ++y) {
+        const auto start = static_cast<std::size_t>(y * screenWidth + cut.left);
+        const std::uint8_t* a = now.data() + start;
+        std::uint8_t* b = shown.data() + start;
+        if (std::memcmp(a, b, width) == 0)
+            continue;
+        std::size_t left = 0;
+        while (a[left] == b[left])
+            ++left;
+        std::size_t right = width - 1;
+        while (a[right] == b[right])
+            --right;
+        std::memcpy(b + left, a + left, right - left + 1);
+        differing.include(cut.left + static_cast<int>(left), y);
+        differing.include(cut.left + static_cast<int>(right), y);
+    }
+    return differing;
 }
 
 bool textVisible(const TextLayer& text) { return text.cursorShown() || !text.blank(); }

@@ -24,6 +24,11 @@ ArgbPalette argbPalette();
 void convertPixels(std::span<const std::uint8_t> indexed, const PixelBox& box, const ArgbPalette& palette,
                    std::span<std::uint32_t> argb);
 
+// The smallest box inside `box` (clipped to the screen) where the colour
+// numbers of `now` differ from `shown`, which is brought up to date there:
+// what a frame must convert and send. Empty when nothing differs.
+PixelBox differingBox(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, const PixelBox& box);
+
 // Whether the text layer puts anything on the picture.
 bool textVisible(const TextLayer& text);
 

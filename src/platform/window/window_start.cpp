@@ -4,6 +4,7 @@
 #include "platform/window/window_start.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "platform/graphics_screen.hpp"
 #include "platform/signals.hpp"
 #include "platform/window/window_layout.hpp"
+#include "platform/window/window_x11.hpp"
 
 namespace flyby::window {
 
@@ -32,49 +34,58 @@ void refuseDriversThatShowNothing()
                              variable("WAYLAND_DISPLAY") + ")");
 }
 
-// Whether an OpenGL renderer's driver is one of Mesa's software rasterisers.
-bool rendersOnTheCpu(SDL_Renderer* renderer)
+// The one backend the environment names: SDL would otherwise try each it
+// knows, and the ones that find no server print their complaints on the
+// terminal. A choice made on purpose in SDL_VIDEODRIVER stands.
+void nameTheBackend(bool x11Only)
 {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr)
-        return false;
-    const std::string_view name = info.name;
-    if (name != "opengl" && name != "opengles2")
-        return false;
-    constexpr unsigned glRenderer = 0x1F01;  // GL_RENDERER
-    using GetString = const unsigned char* (*)(unsigned);
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* text = getString != nullptr ? getString(glRenderer) : nullptr;
-    if (text == nullptr)
-        return false;
-    const std::string_view driver = reinterpret_cast<const char*>(text);
-    for (const std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
-        if (driver.find(software) != std::string_view::npos)
-            return true;
-    return false;
+    const auto set = [](const char* name) {
+        const char* value = SDL_getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (set("SDL_VIDEODRIVER"))
+        return;
+    const bool x11 = set("DISPLAY");
+    const bool wayland = set("WAYLAND_DISPLAY") && !x11Only;
+    if (x11 || x11Only)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "x11,wayland" : "x11");
+    else if (wayland)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
 }
 
-[[noreturn]] void cannotDraw()
+// Under X11 the window's framebuffer is an XShm image sent a rectangle at a
+// time, which costs what changed; SDL would otherwise put an OpenGL
+// renderer behind it, which sends the whole window every frame (and under
+// Mesa's software rasteriser costs several times more). Elsewhere SDL's own
+// choice stands.
+void chooseFramebuffer()
 {
-    throw DisplayUnavailable(std::string("SDL cannot draw in its window: ") + SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::string_view(driver) == "x11")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 }  // namespace
 
-Video Video::start()
+Video Video::start(const char* program, bool x11Only, bool isScreenSaver)
 {
     // Signals are the program's (Ctrl+C is a key, SIGTERM ends the run
     // at its next step); SDL must not take them over. Ours are in
     // place before the window shows, so none sent at sight of it is lost.
     signals::install();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // frames are paced by the caller
+    nameTheBackend(x11Only);
+    if (isScreenSaver)
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Before SDL starts: SDL keeps the handlers it finds and puts them back
+    // as it quits, when the last requests' errors may still come.
+    x11::replaceErrorHandlers(program);
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw DisplayUnavailable(std::string("SDL cannot start its video subsystem: ") + SDL_GetError());
     Video video;
     video.started_ = true;
     refuseDriversThatShowNothing();
+    chooseFramebuffer();
     return video;
 }
 
@@ -86,52 +97,40 @@ Video::~Video()
 
 int windowScale(int requested)
 {
-    int scale = requested;
-    if (scale <= 0) {
-        SDL_Rect desktop{};
-        if (SDL_GetDisplayUsableBounds(0, &desktop) != 0)
-            desktop = {};
-        scale = startingScale(desktop.w, desktop.h);
-    }
+    SDL_Rect desktop{};
+    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0)
+        desktop = {};
+    int scale = requested > 0 ? requested : startingScale(desktop.w, desktop.h);
+    if (desktop.w > 0 && desktop.h > 0)
+        scale = std::min(scale, std::max(1, std::min(desktop.w / screenWidth, desktop.h / screenHeight)));
     return std::min(scale, 32767 / screenWidth);
 }
 
-OwnedWindow openWindow(int scale, bool fullscreen)
+OwnedWindow openWindow(const char* title, int scale, bool fullscreen)
 {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    OwnedWindow window(SDL_CreateWindow("flyby", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    OwnedWindow window(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         screenWidth * scale, screenHeight * scale, flags));
     if (!window)
         throw DisplayUnavailable(std::string("SDL cannot open a window: ") + SDL_GetError());
+    x11::noteConnection(window.get());
     return window;
 }
 
-OwnedRenderer chooseRenderer(SDL_Window* window)
+OwnedWindow adoptWindow(std::uint64_t id)
 {
-    OwnedRenderer renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED));
-    // OpenGL emulated on the processor (a virtual X server, a machine
-    // without a GPU driver) costs several times what SDL's own software
-    // renderer costs for this picture.
-    if (renderer && rendersOnTheCpu(renderer.get()))
-        renderer.reset();
-    if (!renderer) {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+    OwnedWindow window(SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(id))));
+    if (!window)
+        throw DisplayUnavailable("SDL cannot draw in the window it was given: " + std::string(SDL_GetError()));
+    x11::watchForeignWindow(window.get());
+    if (x11::watchedWindowGone()) {
+        char named[32];
+        std::snprintf(named, sizeof named, "0x%llx", static_cast<unsigned long long>(id));
+        throw DisplayUnavailable(std::string("there is no X11 window ") + named);
     }
-    if (!renderer)
-        cannotDraw();
-    return renderer;
-}
-
-OwnedTexture makeTexture(SDL_Renderer* renderer)
-{
-    OwnedTexture texture(
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight));
-    if (!texture)
-        cannotDraw();
-    return texture;
+    return window;
 }
 
 }  // namespace flyby::window

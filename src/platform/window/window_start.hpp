@@ -1,6 +1,7 @@
 #pragma once
 // Starting SDL for the window display, one named step a resource: the video
-// subsystem, the window, its renderer, the picture's texture and text input.
+// subsystem, the window (its own, or one it is given) and text input. The
+// picture goes to the window's framebuffer: no renderer is made.
 // Each resource has an owner that frees it, so a start that fails part way
 // undoes just what it did, and the display's end is the same path (owners
 // go in the reverse order of their making). Depends on SDL2; the steps
@@ -8,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace flyby::window {
@@ -15,10 +17,12 @@ namespace flyby::window {
 // SDL's video subsystem; SDL quits when its owner goes. One at a time.
 class Video {
 public:
-    // Puts the program's signal handlers in place and starts SDL. Refuses
-    // the drivers that show nothing anywhere, unless SDL_VIDEODRIVER names
-    // one on purpose.
-    static Video start();
+    // Puts the program's signal handlers in place and starts SDL on the
+    // backend the environment names (X11 alone when `x11Only`), with Xlib's
+    // error handlers replaced; SDL holds the screen saver off unless the
+    // program is one. Refuses the drivers that show nothing anywhere,
+    // unless SDL_VIDEODRIVER names one on purpose.
+    static Video start(const char* program, bool x11Only, bool isScreenSaver);
 
     Video(Video&& other) noexcept : started_(other.started_) { other.started_ = false; }
     Video& operator=(Video&&) = delete;
@@ -35,8 +39,7 @@ struct Destroy {
     void operator()(Resource* resource) const { destroy(resource); }
 };
 using OwnedWindow = std::unique_ptr<SDL_Window, Destroy<&SDL_DestroyWindow>>;
-using OwnedRenderer = std::unique_ptr<SDL_Renderer, Destroy<&SDL_DestroyRenderer>>;
-using OwnedTexture = std::unique_ptr<SDL_Texture, Destroy<&SDL_DestroyTexture>>;
+using OwnedSurface = std::unique_ptr<SDL_Surface, Destroy<&SDL_FreeSurface>>;
 
 // Keyboard text input, on while its owner lives.
 class TextInput {
@@ -47,18 +50,16 @@ public:
     TextInput& operator=(const TextInput&) = delete;
 };
 
-// The window's starting scale: `requested` when it is 1 or more, else the
-// largest that fits the desktop; never wider than SDL can make a window.
+// The window's starting scale: the largest that fits the desktop, or
+// `requested` when it is 1 or more and no larger than what fits the whole
+// desktop; never wider than SDL can make a window.
 int windowScale(int requested);
 
-// A resizable, high-DPI window of the picture at `scale`.
-OwnedWindow openWindow(int scale, bool fullscreen);
+// A resizable, high-DPI window of the picture at `scale`, named `title`.
+OwnedWindow openWindow(const char* title, int scale, bool fullscreen);
 
-// The renderer to keep: the accelerated one, unless its OpenGL runs on the
-// processor (it is then dropped at once), else SDL's own software renderer.
-OwnedRenderer chooseRenderer(SDL_Window* window);
-
-// The streaming ARGB8888 texture that holds the 640x400 picture.
-OwnedTexture makeTexture(SDL_Renderer* renderer);
+// The X11 window `id`, made by someone else, as SDL's window; its structure
+// and expose events are asked for, and its end watched.
+OwnedWindow adoptWindow(std::uint64_t id);
 
 }  // namespace flyby::window

@@ -1,0 +1,145 @@
+// Whole scales copy each source row once and repeat it; the shrinking rule
+// looks at each block until it finds a lit pixel. Both touch only the
+// target pixels that the box covers, so a frame's cost follows its change.
+
+#include "platform/window/window_scaling.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace flyby::window {
+
+namespace {
+
+// The first source coordinate of target pixel `t` when `size` target
+// pixels stand for `source` (size <= source): floor(t * source / size).
+int blockStart(int t, int size, int source) { return static_cast<int>(std::int64_t{t} * source / size); }
+
+// The target pixel whose block holds source coordinate `s`.
+int blockOf(int s, int size, int source)
+{
+    int t = static_cast<int>(std::int64_t{s} * size / source);
+    while (t + 1 < size && blockStart(t + 1, size, source) <= s)
+        ++t;
+    while (t > 0 && blockStart(t, size, source) > s)
+        --t;
+    return t;
+}
+
+struct Span {
+    int first = 0, last = -1;  // target pixels, inclusive, relative to the place
+};
+
+// The target pixels (relative to the place) that source pixels
+// [first, last] of `source` land on when the place is `size` wide.
+Span spanOf(int first, int last, int size, int source)
+{
+    if (size >= source) {
+        const int scale = size / source;
+        return {first * scale, (last + 1) * scale - 1};
+    }
+    return {blockOf(first, size, source), blockOf(last, size, source)};
+}
+
+Rect clipped(const Span& x, const Span& y, const Rect& place, const PixelTarget& target)
+{
+    const int left = std::max(place.x + x.first, std::max(place.x, 0));
+    const int right = std::min(place.x + x.last, std::min(place.x + place.width, target.width) - 1);
+    const int top = std::max(place.y + y.first, std::max(place.y, 0));
+    const int bottom = std::min(place.y + y.last, std::min(place.y + place.height, target.height) - 1);
+    if (right < left || bottom < top)
+        return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+// One target row from its source row: each source pixel `scale` times,
+// target columns `first` to `last` (relative to the place). The first and
+// last source pixels may be cut by the target's edges.
+void widenRow(const std::uint32_t* source, std::uint32_t* target, int first, int last, int scale)
+{
+    int sourceX = first / scale;
+    const int firstRunEnd = std::min((sourceX + 1) * scale - 1, last);
+    std::fill(target + first, target + firstRunEnd + 1, source[sourceX]);
+    int x = firstRunEnd + 1;
+    for (++sourceX; x + scale - 1 <= last; x += scale, ++sourceX)
+        std::fill_n(target + x, scale, source[sourceX]);
+    if (x <= last)
+        std::fill(target + x, target + last + 1, source[sourceX]);
+}
+
+void paintScaled(std::span<const std::uint32_t> picture, const Rect& area, const Rect& place,
+                 const PixelTarget& target, int scale)
+{
+    const int first = area.x - place.x;
+    const int last = first + area.width - 1;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitchPixels;
+        const int sourceY = (y - place.y) / scale;
+        if (y > area.y && (y - place.y) % scale != 0) {  // the same source row as the row above
+            std::memcpy(row + area.x, row - target.pitchPixels + area.x, sizeof(std::uint32_t) * area.width);
+            continue;
+        }
+        const std::uint32_t* source = picture.data() + static_cast<std::ptrdiff_t>(sourceY) * screenWidth;
+        if (scale == 1)
+            std::memcpy(row + area.x, source + first, sizeof(std::uint32_t) * area.width);
+        else
+            widenRow(source, row + place.x, first, last, scale);
+    }
+}
+
+void paintShrunk(std::span<const std::uint32_t> picture, const Rect& area, const Rect& place,
+                 const PixelTarget& target, std::uint32_t black)
+{
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitchPixels;
+        const int top = blockStart(y - place.y, place.height, screenHeight);
+        const int bottom = blockStart(y - place.y + 1, place.height, screenHeight);
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            const int left = blockStart(x - place.x, place.width, screenWidth);
+            const int right = blockStart(x - place.x + 1, place.width, screenWidth);
+            std::uint32_t colour = black;
+            for (int sy = top; sy < bottom && colour == black; ++sy)
+                for (int sx = left; sx < right; ++sx) {
+                    const std::uint32_t pixel = picture[static_cast<std::size_t>(sy * screenWidth + sx)];
+                    if (pixel != black) {
+                        colour = pixel;  // the block's first lit pixel, row by row
+                        break;
+                    }
+                }
+            row[x] = colour;
+        }
+    }
+}
+
+}  // namespace
+
+Rect targetRectOf(const PixelBox& box, const Rect& place, const PixelTarget& target)
+{
+    const PixelBox cut = clippedToScreen(box);
+    if (cut.empty() || place.width <= 0 || place.height <= 0)
+        return {};
+    return clipped(spanOf(cut.left, cut.right, place.width, screenWidth),
+                   spanOf(cut.top, cut.bottom, place.height, screenHeight), place, target);
+}
+
+Rect paintPicture(std::span<const std::uint32_t> picture, const PixelBox& box, const Rect& place,
+                  const PixelTarget& target, std::uint32_t black)
+{
+    const Rect area = targetRectOf(box, place, target);
+    if (area.width == 0)
+        return area;
+    if (place.width >= screenWidth)
+        paintScaled(picture, area, place, target, place.width / screenWidth);
+    else
+        paintShrunk(picture, area, place, target, black);
+    return area;
+}
+
+void fillTarget(const PixelTarget& target, std::uint32_t colour)
+{
+    for (int y = 0; y < target.height; ++y)
+        std::fill_n(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitchPixels, target.width, colour);
+}
+
+}  // namespace flyby::window

@@ -1,0 +1,41 @@
+#pragma once
+// What the window display asks of Xlib itself, on SDL's own X connection:
+// the events SDL does not ask for on a window it was given, error handlers
+// that no library's default decides the exit of, and the root window's id.
+// Depends on SDL2's syswm header and libX11; does nothing under Wayland.
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstdint>
+
+namespace flyby::window::x11 {
+
+// Replaces Xlib's handlers, process-wide: a lost connection to the X server
+// writes one line naming `program` and exits with 69; a protocol error about
+// the watched window marks it gone; other protocol errors are left unanswered,
+// as the request that caused them has already failed.
+void replaceErrorHandlers(const char* program);
+
+// The root window of the default screen of $DISPLAY; 0 when none answers.
+std::uint64_t rootWindow();
+
+// Notes SDL's connection, that of `window`, for settle().
+void noteConnection(SDL_Window* window);
+
+// Asks, on SDL's connection, for the structure and expose events of a window
+// SDL was given (SDL selects none there; button presses, which the window's
+// owner may hold, are never asked for), and watches it for its end.
+void watchForeignWindow(SDL_Window* window);
+
+// Notes the end of the watched window among the X events SDL passes on.
+void noteEvent(const SDL_SysWMmsg& message);
+
+// The watched window was destroyed.
+bool watchedWindowGone();
+
+// Waits until the X server has answered every request sent so far, so that
+// the errors they cause reach the handlers above while they are in place.
+void settle();
+
+}  // namespace flyby::window::x11

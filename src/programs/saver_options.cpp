@@ -1,0 +1,150 @@
+// Options as a table of names; the values are read with the same care as
+// flyby's settings, and a bad one is quoted on one line.
+
+#include "programs/saver_options.hpp"
+
+#include <charconv>
+
+#include "platform/quoting.hpp"
+#include "platform/settings.hpp"
+
+namespace flyby::saver {
+
+namespace {
+
+enum class Name { windowId, root, reverse, delay, colours, fps, help, version };
+
+struct Spelling {
+    std::string_view text;  // without its dashes
+    Name name;
+    bool takesValue;
+};
+
+constexpr Spelling spellings[] = {
+    {"window-id", Name::windowId, true}, {"root", Name::root, false},       {"reverse", Name::reverse, false},
+    {"delay", Name::delay, true},        {"colours", Name::colours, true},  {"colors", Name::colours, true},
+    {"fps", Name::fps, false},           {"help", Name::help, false},       {"h", Name::help, false},
+    {"version", Name::version, false},
+};
+
+[[noreturn]] void refuse(std::string_view option, std::string_view value, std::string_view takes)
+{
+    throw UsageError("option --" + std::string(option) + " takes " + std::string(takes) + ", not " +
+                     quoted(value));
+}
+
+std::optional<std::uint64_t> wholeNumber(std::string_view text, int base)
+{
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+void take(Options& options, const Spelling& spelling, std::string_view value)
+{
+    switch (spelling.name) {
+    case Name::windowId:
+        options.windowId = parseWindowId(value);
+        if (!options.windowId)
+            refuse(spelling.text, value, "an X11 window id (decimal or 0x hexadecimal)");
+        break;
+    case Name::delay: {
+        const std::optional<std::uint64_t> delay = wholeNumber(value, 10);
+        if (!delay || *delay > largestDelay)
+            refuse(spelling.text, value, "a whole number from 0 to 99999999");
+        options.delay = static_cast<std::uint32_t>(*delay);
+        break;
+    }
+    case Name::colours:
+        if (value != "16" && value != "8")
+            refuse(spelling.text, value, "16 or 8");
+        options.colours = value == "16" ? 16 : 8;
+        break;
+    case Name::root: options.root = true; break;
+    case Name::reverse: options.reverse = true; break;
+    case Name::fps: options.fps = true; break;
+    case Name::help: options.help = true; break;
+    case Name::version: options.version = true; break;
+    }
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> parseWindowId(std::string_view text)
+{
+    std::optional<std::uint64_t> id;
+    if (text.starts_with("0x") || text.starts_with("0X"))
+        id = wholeNumber(text.substr(2), 16);
+    else
+        id = wholeNumber(text, 10);
+    if (!id || *id == 0 || *id > 0x1FFFFFFFu)  // X11 ids have 29 bits
+        return std::nullopt;
+    return id;
+}
+
+Options parseOptions(std::span<const std::string_view> arguments)
+{
+    Options options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view word = arguments[i];
+        const std::string_view given = word;
+        if (!word.starts_with('-') || word == "-" || word == "--")
+            throw UsageError("unexpected argument " + quoted(given));
+        word.remove_prefix(word.starts_with("--") ? 2 : 1);
+        std::optional<std::string_view> value;
+        if (const std::size_t equals = word.find('='); equals != std::string_view::npos) {
+            value = word.substr(equals + 1);
+            word = word.substr(0, equals);
+        }
+        const Spelling* spelling = nullptr;
+        for (const Spelling& s : spellings)
+            if (s.text == word)
+                spelling = &s;
+        if (spelling == nullptr)
+            throw UsageError("unknown option " + quoted(given));
+        if (spelling->takesValue && !value) {
+            if (i + 1 == arguments.size())
+                throw UsageError("option --" + std::string(spelling->text) + " needs a value");
+            value = arguments[++i];
+        } else if (!spelling->takesValue && value) {
+            throw UsageError("option --" + std::string(spelling->text) + " takes no value");
+        }
+        take(options, *spelling, value.value_or(""));
+    }
+    return options;
+}
+
+std::string commandLineText(const Options& options)
+{
+    std::string text = options.reverse ? "-" : "";
+    if (options.delay != 0)
+        text += std::to_string(options.delay);
+    return text;
+}
+
+std::string usageText()
+{
+    return "Usage: flyby-saver [OPTIONS]\n"
+           "The flyby line-figure animation as an xscreensaver hack. It draws into the window\n"
+           "named by --window-id, else by XSCREENSAVER_WINDOW, else into the root window with\n"
+           "--root, else into a window of its own. It reads no keys, and ends quietly on\n"
+           "SIGTERM, SIGINT or SIGHUP, or when its window is destroyed.\n"
+           "\n"
+           "Options (each also with a single dash):\n"
+           "  --window-id ID   draw into the X11 window ID (decimal or 0x hexadecimal)\n"
+           "  --root           draw into the root window\n"
+           "  --reverse        spin the other way\n"
+           "  --delay N        idle passes a frame, 0 to 99999999 (default 0)\n"
+           "  --colours 16|8   the colour mode (default 16)\n"
+           "  --fps            show the frames a second\n"
+           "  --help           print this help and exit\n"
+           "  --version        print the version and exit\n"
+           "\n"
+           "Environment: XSCREENSAVER_WINDOW, and of flyby's settings FLYBY_COLOURS,\n"
+           "FLYBY_FRAME_MS, FLYBY_PASS_US and FLYBY_CLOCK (see flyby --help).\n"
+           "See flyby-saver(6).\n";
+}
+
+}  // namespace flyby::saver

@@ -1,0 +1,40 @@
+#pragma once
+// flyby-saver's command line, in xscreensaver's style: every option in its
+// single- and double-dash forms, a value after a space or an '='. Plain
+// data, so it is checked without a display.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace flyby::saver {
+
+struct Options {
+    std::optional<std::uint64_t> windowId;  // --window-id
+    bool root = false;                      // --root
+    bool reverse = false;                   // --reverse: the spin's other sign
+    std::uint32_t delay = 0;                // --delay N: idle passes a frame
+    int colours = 0;                        // --colours 16|8; 0 leaves it to the settings
+    bool fps = false;                       // --fps
+    bool help = false;
+    bool version = false;
+};
+
+inline constexpr std::uint32_t largestDelay = 99'999'999;
+
+// Throws UsageError naming the option and the values it takes.
+Options parseOptions(std::span<const std::string_view> arguments);
+
+// An X11 window id, decimal or 0x hexadecimal, as --window-id and
+// XSCREENSAVER_WINDOW give it; nullopt when the text is not one.
+std::optional<std::uint64_t> parseWindowId(std::string_view text);
+
+// The animation's command-line text for these options: the delay count,
+// with a leading '-' for the reversed spin.
+std::string commandLineText(const Options& options);
+
+std::string usageText();
+
+}  // namespace flyby::saver
