@@ -21,9 +21,9 @@ TEST(NamedKeys, EachGivesTheOldKeyboardsCode)
         NamedKey key;
         std::vector<int> bytes;
     } cases[] = {
-        {NamedKey::returnKey, {0x0D}}, {NamedKey::keypadEnter, {0x0D}}, {NamedKey::escape, {0x1B}},
+        {NamedKey::enter, {0x0D}}, {NamedKey::keypadEnter, {0x0D}}, {NamedKey::escape, {0x1B}},
         {NamedKey::tab, {0x09}},       {NamedKey::backspace, {0x08}},   {NamedKey::pageUp, {0xFF, 0x18}},
-        {NamedKey::pageDown, {0xFF, 0x19}}, {NamedKey::insert, {0xFF, 0x12}}, {NamedKey::deleteKey, {0xFF, 0x7F}},
+        {NamedKey::pageDown, {0xFF, 0x19}}, {NamedKey::insert, {0xFF, 0x12}}, {NamedKey::del, {0xFF, 0x7F}},
         {NamedKey::home, {0xFF, 0x0B}}, {NamedKey::end, {0xFF, 0x01}},   {NamedKey::up, {0xFF, 0x1E}},
         {NamedKey::down, {0xFF, 0x1F}}, {NamedKey::left, {0xFF, 0x1D}},  {NamedKey::right, {0xFF, 0x1C}},
         {NamedKey::f1, {0x80, 0x20}},   {NamedKey::f10, {0x80, 0x29}},   {NamedKey::f11, {0x80, 0x41}},
@@ -43,11 +43,11 @@ TEST(NamedKeys, EachGivesTheOldKeyboardsCode)
 
 TEST(NamedKeys, ModifiersGoWithTheStrokeAndOnlyGrphReturnTogglesFullScreen)
 {
-    const KeyDown grphReturn = namedKeyDown(NamedKey::returnKey, {.grph = true});
+    const KeyDown grphReturn = namedKeyDown(NamedKey::enter, {.grph = true});
     EXPECT_TRUE(grphReturn.stroke.grph);
     EXPECT_TRUE(grphReturn.toggleFullscreen);
     EXPECT_FALSE(namedKeyDown(NamedKey::keypadEnter, {.grph = true}).toggleFullscreen);
-    EXPECT_FALSE(namedKeyDown(NamedKey::returnKey, {.ctrl = true}).toggleFullscreen);
+    EXPECT_FALSE(namedKeyDown(NamedKey::enter, {.ctrl = true}).toggleFullscreen);
     EXPECT_TRUE(namedKeyDown(NamedKey::up, {.ctrl = true}).stroke.ctrl);
 
     const KeyDown pause = namedKeyDown(NamedKey::pause, {});

@@ -14,7 +14,7 @@ std::uint8_t editingCode(NamedKey key)
     case NamedKey::pageUp: return rollUp;
     case NamedKey::pageDown: return rollDown;
     case NamedKey::insert: return insertKey;
-    case NamedKey::deleteKey: return deleteKey;
+    case NamedKey::del: return deleteKey;
     case NamedKey::home: return homeClear;
     case NamedKey::end: return help;
     case NamedKey::up: return cursorUp;
@@ -29,7 +29,7 @@ std::uint8_t editingCode(NamedKey key)
 std::uint8_t byteCode(NamedKey key)
 {
     switch (key) {
-    case NamedKey::returnKey:
+    case NamedKey::enter:
     case NamedKey::keypadEnter: return returnKey;
     case NamedKey::escape: return escapeKey;
     case NamedKey::tab: return tabKey;
@@ -65,7 +65,7 @@ KeyDown namedKeyDown(NamedKey key, const Modifiers& m)
         return result;
     }
     result.hasStroke = true;
-    result.toggleFullscreen = key == NamedKey::returnKey && m.grph;
+    result.toggleFullscreen = key == NamedKey::enter && m.grph;
     if (key >= NamedKey::f1 && key <= NamedKey::f12) {
         const int number = static_cast<int>(key) - static_cast<int>(NamedKey::f1) + 1;
         result.stroke = functionKey(number, m.shift, m.grph, m.ctrl);

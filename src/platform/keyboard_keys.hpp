@@ -11,8 +11,8 @@ namespace flyby::pc98 {
 
 // The keys that type no text. f1 .. f12 are consecutive.
 enum class NamedKey {
-    returnKey, keypadEnter, escape, tab, backspace,
-    pageUp, pageDown, insert, deleteKey, home, end,
+    enter, keypadEnter, escape, tab, backspace,
+    pageUp, pageDown, insert, del, home, end,
     up, down, left, right, pause,
     f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
 };

@@ -17,9 +17,9 @@ struct NamedKeyValue {
 
 // The DOM key values of the keys that type no text.
 constexpr NamedKeyValue namedKeys[] = {
-    {"Enter", NamedKey::returnKey},  {"Escape", NamedKey::escape},    {"Tab", NamedKey::tab},
+    {"Enter", NamedKey::enter},  {"Escape", NamedKey::escape},    {"Tab", NamedKey::tab},
     {"Backspace", NamedKey::backspace}, {"PageUp", NamedKey::pageUp}, {"PageDown", NamedKey::pageDown},
-    {"Insert", NamedKey::insert},    {"Delete", NamedKey::deleteKey}, {"Home", NamedKey::home},
+    {"Insert", NamedKey::insert},    {"Delete", NamedKey::del}, {"Home", NamedKey::home},
     {"End", NamedKey::end},          {"ArrowUp", NamedKey::up},       {"ArrowDown", NamedKey::down},
     {"ArrowLeft", NamedKey::left},   {"ArrowRight", NamedKey::right}, {"Pause", NamedKey::pause},
     {"F1", NamedKey::f1},            {"F2", NamedKey::f2},            {"F3", NamedKey::f3},
@@ -32,7 +32,7 @@ std::optional<NamedKey> namedKey(std::string_view key, std::string_view code)
 {
     for (const NamedKeyValue& k : namedKeys)
         if (k.key == key)
-            return k.named == NamedKey::returnKey && code == "NumpadEnter" ? NamedKey::keypadEnter : k.named;
+            return k.named == NamedKey::enter && code == "NumpadEnter" ? NamedKey::keypadEnter : k.named;
     return std::nullopt;
 }
 

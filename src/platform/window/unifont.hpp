@@ -4,7 +4,8 @@
 // row, the leftmost pixel in the highest bit. The text is kept as it is and
 // indexed once; a glyph is decoded when it is drawn. Only 8x16 and 16x16
 // glyphs (no combining, no other sizes); the whole file stays in memory,
-// about 4 MB for the Debian package's unifont_jp.hex. Standard C++ only.
+// about 4 MB for the Debian package's unifont_jp.hex. Standard C++ only;
+// the text layer is drawn with it by platform/text_picture.hpp.
 
 #include <array>
 #include <cstdint>
@@ -12,14 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text_picture.hpp"
+
 namespace flyby::window {
 
-struct Glyph {
-    int width = 0;                      // 8 or 16
-    std::array<std::uint16_t, 16> rows{};  // bit 15 is the leftmost pixel
-};
+using flyby::Glyph;
 
-class Unifont {
+class Unifont final : public GlyphSource {
 public:
     // Lines that are not glyphs are skipped.
     explicit Unifont(std::string hexText);
@@ -29,7 +29,7 @@ public:
 
     std::size_t glyphCount() const { return index_.size(); }
     // False when the font has no glyph for the character.
-    bool glyph(char32_t character, Glyph& out) const;
+    bool glyph(char32_t character, Glyph& out) const override;
 
 private:
     std::string text_;

@@ -1,5 +1,6 @@
-// The keys without a character are one table, looked up once the keypad
-// has its Num Lock meaning; everything else is a character key.
+// SDL's key codes named for the shared PC-9801 keyboard mapping
+// (platform/keyboard_keys.hpp), once the keypad has its Num Lock meaning;
+// everything else is a character key.
 
 #include "platform/window/window_keys.hpp"
 
@@ -8,15 +9,14 @@
 #include <utility>
 
 #include "figure/utf8.hpp"
-#include "platform/pc98_keys.hpp"
+#include "platform/keyboard_keys.hpp"
 
 namespace flyby::window {
 
 namespace {
 
-struct Modifiers {
-    bool grph, ctrl, shift;
-};
+using pc98::Modifiers;
+using pc98::NamedKey;
 
 Modifiers modifiersOf(unsigned mod)
 {
@@ -24,46 +24,18 @@ Modifiers modifiersOf(unsigned mod)
     return {(mod & (KMOD_ALT | KMOD_MODE)) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_SHIFT) != 0};
 }
 
-// What a key without a character gives: one byte, an editing key's code,
-// a function key's number, or STOP.
-enum class Gives : std::uint8_t { byte, editingKey, functionKey, breakRequest };
-
-struct NamedKey {
-    SDL_Keycode key;
-    Gives gives;
-    std::uint8_t code;                   // the byte, the editing code or the function key's number
-    bool grphTogglesFullscreen = false;  // GRPH+RETURN, which the key test drops
-};
-
-constexpr NamedKey namedKeys[] = {
-    {SDLK_RETURN, Gives::byte, pc98::returnKey, true},
-    {SDLK_KP_ENTER, Gives::byte, pc98::returnKey},
-    {SDLK_ESCAPE, Gives::byte, pc98::escapeKey},
-    {SDLK_TAB, Gives::byte, pc98::tabKey},
-    {SDLK_BACKSPACE, Gives::byte, pc98::backspaceKey},
-    {SDLK_PAGEUP, Gives::editingKey, pc98::rollUp},
-    {SDLK_PAGEDOWN, Gives::editingKey, pc98::rollDown},
-    {SDLK_INSERT, Gives::editingKey, pc98::insertKey},
-    {SDLK_DELETE, Gives::editingKey, pc98::deleteKey},
-    {SDLK_HOME, Gives::editingKey, pc98::homeClear},
-    {SDLK_END, Gives::editingKey, pc98::help},
-    {SDLK_UP, Gives::editingKey, pc98::cursorUp},
-    {SDLK_DOWN, Gives::editingKey, pc98::cursorDown},
-    {SDLK_LEFT, Gives::editingKey, pc98::cursorLeft},
-    {SDLK_RIGHT, Gives::editingKey, pc98::cursorRight},
-    {SDLK_PAUSE, Gives::breakRequest, 0},
-    {SDLK_F1, Gives::functionKey, 1},
-    {SDLK_F2, Gives::functionKey, 2},
-    {SDLK_F3, Gives::functionKey, 3},
-    {SDLK_F4, Gives::functionKey, 4},
-    {SDLK_F5, Gives::functionKey, 5},
-    {SDLK_F6, Gives::functionKey, 6},
-    {SDLK_F7, Gives::functionKey, 7},
-    {SDLK_F8, Gives::functionKey, 8},
-    {SDLK_F9, Gives::functionKey, 9},
-    {SDLK_F10, Gives::functionKey, 10},
-    {SDLK_F11, Gives::functionKey, 11},
-    {SDLK_F12, Gives::functionKey, 12},
+// SDL's key codes of the keys that type no text.
+constexpr std::pair<SDL_Keycode, NamedKey> namedKeys[] = {
+    {SDLK_RETURN, NamedKey::enter}, {SDLK_KP_ENTER, NamedKey::keypadEnter}, {SDLK_ESCAPE, NamedKey::escape},
+    {SDLK_TAB, NamedKey::tab},          {SDLK_BACKSPACE, NamedKey::backspace},  {SDLK_PAGEUP, NamedKey::pageUp},
+    {SDLK_PAGEDOWN, NamedKey::pageDown}, {SDLK_INSERT, NamedKey::insert},       {SDLK_DELETE, NamedKey::del},
+    {SDLK_HOME, NamedKey::home},        {SDLK_END, NamedKey::end},              {SDLK_UP, NamedKey::up},
+    {SDLK_DOWN, NamedKey::down},        {SDLK_LEFT, NamedKey::left},            {SDLK_RIGHT, NamedKey::right},
+    {SDLK_PAUSE, NamedKey::pause},      {SDLK_F1, NamedKey::f1},                {SDLK_F2, NamedKey::f2},
+    {SDLK_F3, NamedKey::f3},            {SDLK_F4, NamedKey::f4},                {SDLK_F5, NamedKey::f5},
+    {SDLK_F6, NamedKey::f6},            {SDLK_F7, NamedKey::f7},                {SDLK_F8, NamedKey::f8},
+    {SDLK_F9, NamedKey::f9},            {SDLK_F10, NamedKey::f10},              {SDLK_F11, NamedKey::f11},
+    {SDLK_F12, NamedKey::f12},
 };
 
 // The keypad's second meaning with Num Lock off.
@@ -84,36 +56,8 @@ SDL_Keycode withoutNumLock(SDL_Keycode key)
 const NamedKey* namedKey(SDL_Keycode key)
 {
     const auto found = std::find_if(std::begin(namedKeys), std::end(namedKeys),
-                                    [key](const NamedKey& entry) { return entry.key == key; });
-    return found != std::end(namedKeys) ? found : nullptr;
-}
-
-KeyDown namedKeyDown(const NamedKey& named, const Modifiers& m)
-{
-    KeyDown result;
-    result.hasStroke = named.gives != Gives::breakRequest;
-    switch (named.gives) {
-    case Gives::byte: result.stroke = KeyStroke::byte(named.code, m.grph, m.ctrl); break;
-    case Gives::editingKey: result.stroke = pc98::editingKey(named.code, m.grph, m.ctrl); break;
-    case Gives::functionKey: result.stroke = pc98::functionKey(named.code, m.shift, m.grph, m.ctrl); break;
-    case Gives::breakRequest: result.breakRequest = true; break;
-    }
-    result.toggleFullscreen = named.grphTogglesFullscreen && m.grph;
-    return result;
-}
-
-// A character as UTF-8 in a stroke; false for what is no character.
-bool characterStroke(char32_t c, const Modifiers& m, KeyStroke& stroke)
-{
-    stroke = KeyStroke{};
-    stroke.grph = m.grph;
-    stroke.ctrl = m.ctrl;
-    char bytes[4];
-    const std::size_t length = utf8::encode(c, bytes);
-    for (std::size_t i = 0; i < length; ++i)
-        stroke.bytes[i] = static_cast<std::uint8_t>(bytes[i]);
-    stroke.length = static_cast<std::uint8_t>(length);
-    return length != 0;
+                                    [key](const auto& entry) { return entry.first == key; });
+    return found != std::end(namedKeys) ? &found->second : nullptr;
 }
 
 // The character a key types by itself, or 0: the key codes of character
@@ -140,44 +84,16 @@ char32_t keyCharacter(SDL_Keycode key, bool numLock)
     return static_cast<char32_t>(key);
 }
 
-// Ctrl with a character key: the control characters of an ASCII keyboard.
-// Returns -1 where Ctrl gives no control character.
-int controlByte(char32_t c)
-{
-    if (c >= U'a' && c <= U'z')
-        return static_cast<int>(c - U'a') + 1;
-    switch (c) {
-    case U'@': case U'2': case U' ': return 0x00;
-    case U'[': return 0x1B;
-    case U'\\': return 0x1C;
-    case U']': return 0x1D;
-    case U'^': case U'6': return 0x1E;
-    case U'_': case U'-': return 0x1F;
-    default: return -1;
-    }
-}
-
 // A character key with Ctrl or Alt held, when the text (if any) is not
 // what the old keyboard produced; without them it types through text input.
 KeyDown characterKeyDown(SDL_Keycode key, bool numLock, const Modifiers& m)
 {
-    KeyDown result;
     if (!m.ctrl && !m.grph)
-        return result;
-    char32_t c = keyCharacter(key, numLock);
+        return {};
+    const char32_t c = keyCharacter(key, numLock);
     if (c == 0)
-        return result;  // a modifier or another key without a character
-    if (m.ctrl && controlByte(c) >= 0) {
-        result.stroke = KeyStroke::byte(static_cast<std::uint8_t>(controlByte(c)), m.grph, true);
-    } else {
-        if (m.shift && c >= U'a' && c <= U'z')
-            c = c - U'a' + U'A';
-        if (!characterStroke(c, m, result.stroke))
-            return KeyDown{};
-    }
-    result.hasStroke = true;
-    result.characterFromKey = true;
-    return result;
+        return {};  // a modifier or another key without a character
+    return pc98::heldCharacterKeyDown(c, m);
 }
 
 }  // namespace
@@ -189,7 +105,7 @@ KeyDown translateKeyDown(SDL_Keycode key, unsigned modifiers)
     if (!numLock)
         key = withoutNumLock(key);
     if (const NamedKey* named = namedKey(key))
-        return namedKeyDown(*named, m);
+        return pc98::namedKeyDown(*named, m);
     return characterKeyDown(key, numLock, m);
 }
 
@@ -201,7 +117,7 @@ bool nextTextStroke(std::string_view text, std::size_t& position, unsigned modif
         // surrogates and NUL are no key.
         const utf8::Decoded decoded = utf8::decode(text, position);
         position += decoded.length;
-        if (decoded.valid && decoded.character != 0 && characterStroke(decoded.character, m, stroke))
+        if (decoded.valid && pc98::characterStroke(decoded.character, m, stroke))
             return true;
     }
     return false;

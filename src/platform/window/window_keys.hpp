@@ -13,18 +13,11 @@
 #include <string_view>
 
 #include "platform/display.hpp"
+#include "platform/keyboard_keys.hpp"
 
 namespace flyby::window {
 
-struct KeyDown {
-    bool hasStroke = false;
-    KeyStroke stroke;
-    // The stroke is a character taken from the key; a text event for the
-    // same press, if one follows, must not deliver it again.
-    bool characterFromKey = false;
-    bool toggleFullscreen = false;  // GRPH+RETURN
-    bool breakRequest = false;      // Pause/Break (STOP)
-};
+using pc98::KeyDown;
 
 // What one key press (or its auto-repeat) delivers; `modifiers` is the
 // event's SDL_Keymod state.

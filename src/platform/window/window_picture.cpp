@@ -1,33 +1,13 @@
 // The picture is converted a box at a time, so the cost of a frame follows
-// what changed; glyphs are decoded from the font as they are drawn.
+// what changed.
 
 #include "platform/window/window_picture.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/window/unifont.hpp"
 
 namespace flyby::window {
-
-namespace {
-
-constexpr int cellWidth = 8;
-constexpr int cellHeight = 16;
-
-void drawGlyph(const Glyph& glyph, int left, int top, std::uint32_t colour, std::span<std::uint32_t> argb)
-{
-    const int width = std::min(glyph.width, screenWidth - left);
-    for (int row = 0; row < cellHeight && top + row < screenHeight; ++row) {
-        const unsigned bits = glyph.rows[static_cast<std::size_t>(row)];
-        std::uint32_t* line = argb.data() + static_cast<std::size_t>((top + row) * screenWidth + left);
-        for (int x = 0; x < width; ++x)
-            if ((bits >> (15 - x)) & 1u)
-                line[x] = colour;
-    }
-}
-
-}  // namespace
 
 ArgbPalette argbPalette()
 {
@@ -74,37 +54,6 @@ PixelBox differingBox(std::span<const std::uint8_t> now, std::span<std::uint8_t>
         differing.include(cut.left + static_cast<int>(right), y);
     }
     return differing;
-}
-
-bool textVisible(const TextLayer& text) { return text.cursorShown() || !text.blank(); }
-
-void drawText(const TextLayer& text, const Unifont& font, std::uint32_t colour, std::span<std::uint32_t> argb)
-{
-    Glyph replacement;
-    const bool hasReplacement = font.glyph(U'\uFFFD', replacement);
-    for (int row = 0; row < text.rows(); ++row) {
-        if (text.rowBlank(row))
-            continue;
-        for (int column = 0; column < TextLayer::columns; ++column) {
-            const char32_t c = text.cell(row, column);
-            if (c == U' ' || c == TextLayer::continuationCell)
-                continue;
-            Glyph glyph;
-            if (!font.glyph(c, glyph)) {
-                if (!hasReplacement)
-                    continue;
-                glyph = replacement;
-            }
-            drawGlyph(glyph, column * cellWidth, row * cellHeight, colour, argb);
-        }
-    }
-    if (text.cursorShown() && text.cursorRow() < text.rows() && text.cursorColumn() < TextLayer::columns) {
-        // An underline cursor in the cell's two bottom rows.
-        Glyph cursor;
-        cursor.width = cellWidth;
-        cursor.rows[14] = cursor.rows[15] = 0xFF00;
-        drawGlyph(cursor, text.cursorColumn() * cellWidth, text.cursorRow() * cellHeight, colour, argb);
-    }
 }
 
 }  // namespace flyby::window

@@ -2,17 +2,17 @@
 // The window's picture in memory: the indexed framebuffer through the
 // palette as 32-bit ARGB, with the text layer drawn over it. Plain memory
 // only, no SDL, so it is checked without a display; the picture is always
-// the screen's 640x400, and the glyphs come from a Unifont the caller loads.
+// the screen's 640x400, and the text layer's glyphs come from a Unifont the
+// caller loads.
 
 #include <array>
 #include <cstdint>
 #include <span>
 
 #include "platform/graphics_screen.hpp"
+#include "platform/text_picture.hpp"
 
 namespace flyby::window {
-
-class Unifont;
 
 using ArgbPalette = std::array<std::uint32_t, 16>;
 
@@ -29,12 +29,9 @@ void convertPixels(std::span<const std::uint8_t> indexed, const PixelBox& box, c
 // what a frame must convert and send. Empty when nothing differs.
 PixelBox differingBox(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, const PixelBox& box);
 
-// Whether the text layer puts anything on the picture.
-bool textVisible(const TextLayer& text);
-
-// Draws the text layer's characters (and the cursor when shown) in `colour`
-// over the picture; pixels a glyph leaves clear keep the graphics.
-// Characters the font lacks show its replacement character, if it has one.
-void drawText(const TextLayer& text, const Unifont& font, std::uint32_t colour, std::span<std::uint32_t> argb);
+// The text layer goes over the picture as every display draws it, with the
+// glyphs of a Unifont.
+using flyby::drawText;
+using flyby::textVisible;
 
 }  // namespace flyby::window
