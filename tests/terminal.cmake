@@ -6,7 +6,7 @@ flyby_test(terminal_picture LIBS flyby_terminal_core)
 add_executable(terminal_expect terminal_expect.cpp)
 target_link_libraries(terminal_expect PRIVATE flyby_terminal_core flyby_headless flyby_host)
 
-foreach(script picture keys report)
+foreach(script picture keys report faults)
   flyby_e2e_test(terminal_${script}_e2e terminal_${script}.sh)
   set_property(TEST terminal_${script}_e2e APPEND PROPERTY
     ENVIRONMENT "FLYBY_TERMINAL_EXPECT=$<TARGET_FILE:terminal_expect>")

@@ -29,7 +29,8 @@ public:
     Clock::time_point deadline() const { return deadline_; }
 
     // Sleeps on the display until the deadline, or until a terminating
-    // signal, the display's end or (for a prompt) a key cuts it short.
+    // signal, an interrupt (SIGINT, Ctrl+C), the display's end or (for a
+    // prompt) a key cuts it short.
     void sleep(Display& display, bool untilKey) const;
 
 private:

@@ -44,6 +44,10 @@ bool takeInterrupt()
     return true;
 }
 
+bool interruptPending() { return interruptCount != 0; }
+
+void requestInterrupt() { interruptCount = interruptCount + 1; }
+
 int terminationSignal() { return terminatedBy; }
 
 bool pending() { return interruptCount != 0 || terminatedBy != 0; }

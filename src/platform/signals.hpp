@@ -16,6 +16,13 @@ void install(void (*restoreNow)() = nullptr);
 // True once for each SIGINT received since the last call.
 bool takeInterrupt();
 
+// Whether a SIGINT waits to be taken; a wait ends early for it.
+bool interruptPending();
+
+// Ctrl+C typed on a display's own keyboard, taken as SIGINT would be.
+// Async-signal-safe.
+void requestInterrupt();
+
 // The terminating signal received, or 0.
 int terminationSignal();
 

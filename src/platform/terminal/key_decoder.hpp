@@ -21,6 +21,7 @@ public:
     // Room for more bytes: a full decoder must be drained first.
     bool full() const { return size_ == capacity; }
     bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
     void push(std::uint8_t byte);
 
     // The next stroke from the bytes held. `inputIdle` says that the input
