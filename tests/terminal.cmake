@@ -11,3 +11,11 @@ foreach(script picture keys report faults)
   set_property(TEST terminal_${script}_e2e APPEND PROPERTY
     ENVIRONMENT "FLYBY_TERMINAL_EXPECT=$<TARGET_FILE:terminal_expect>")
 endforeach()
+
+# The pixel pictures in xterm (as a VT340) and kitty under Xvfb, compared
+# with the frame the headless run draws.
+if(TARGET frame_dump)
+  flyby_e2e_test(terminal_pixels_e2e terminal_pixels.sh)
+  set_property(TEST terminal_pixels_e2e APPEND PROPERTY ENVIRONMENT
+    "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
+endif()
