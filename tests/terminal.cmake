@@ -1,6 +1,7 @@
 # The terminal display: its device-free parts, and end-to-end runs under tmux.
 flyby_test(terminal_keys LIBS flyby_terminal_core)
 flyby_test(terminal_picture LIBS flyby_terminal_core)
+flyby_test(terminal_pixels LIBS flyby_terminal_core PkgConfig::TERMINAL_PNG)
 
 # The picture the first frame of a run should show, for the tmux tests.
 add_executable(terminal_expect terminal_expect.cpp)
