@@ -7,7 +7,9 @@
 source "$(dirname "$0")/window_lib.sh"
 set +e
 
-"$frame_dump" 12:34:56 1 "$work/ref.ppm" || { echo "frame_dump failed" >&2; exit 1; }
+for k in 1 2 3 4 5 6 7 8; do
+    "$frame_dump" 12:34:56 "$k" "$work/ref$k.ppm" || { echo "frame_dump failed" >&2; exit 1; }
+done
 start_xvfb
 
 # In the terminal: the modes before and after, flyby's status, and a pause
@@ -18,7 +20,7 @@ name=$1
 shift
 stty -a >"$name.before"
 [ -n "${EARLY:-}" ] && { touch "$name.ready"; sleep 2; }
-FLYBY_DISPLAY=terminal FLYBY_CLOCK=12:34:56 FLYBY_FRAME_MS=60000 "$@" 2>"$name.err"
+FLYBY_DISPLAY=terminal FLYBY_CLOCK=12:34:56 FLYBY_FRAME_MS=${FRAME_MS:-60000} "$@" 2>"$name.err"
 echo $? >"$name.status.part"
 stty -a >"$name.after"
 mv "$name.status.part" "$name.status"
@@ -26,9 +28,12 @@ sleep 30
 RUN
 
 term_pid=
+window_of_terminal() { xdotool search --onlyvisible --class '^(XTerm|kitty)$' 2>/dev/null | tail -n 1; }
+no_terminal_window() { [ -z "$(window_of_terminal)" ]; }
 end_terminal() {
     [ -n "$term_pid" ] && { kill "$term_pid" 2>/dev/null; wait "$term_pid" 2>/dev/null; }
     term_pid=
+    poll 10 no_terminal_window
 }
 trap 'end_terminal; cleanup' EXIT
 
@@ -46,12 +51,12 @@ kitty_window() {
         -o initial_window_height=640 -o background=#000000 -o window_padding_width=0 -o cursor_blink_interval=0 "$@"
 }
 
-window_of_terminal() { xdotool search --onlyvisible --class '^(XTerm|kitty)$' 2>/dev/null | tail -n 1; }
 
-# picture_at SHOT: finds the reference frame in the shot by its lit pixels,
-# at scale 1, and prints where it lies; fails when any pixel differs.
+# picture_at SHOT REF...: finds a reference frame in the shot by its lit
+# pixels, at scale 1, and prints where it lies; fails when every reference
+# differs from the shot in some pixel.
 picture_at() {
-    python3 - "$1" "$work/ref.ppm" <<'PY'
+    python3 - "$@" <<'PY'
 import sys
 
 def read(path):
@@ -76,32 +81,40 @@ def first_lit(w, h, px):
             return (i // 3) % w, (i // 3) // w
     return None
 
+def compare(shot, sw, sh, ref, rw, rh):
+    s, r = first_lit(sw, sh, shot), first_lit(rw, rh, ref)
+    if s is None or r is None:
+        return None, "nothing lit"
+    left, top = s[0] - r[0], s[1] - r[1]
+    bad = 0
+    for y in range(sh):
+        row = y * sw
+        for x in range(sw):
+            got = shot[(row + x) * 3:(row + x) * 3 + 3]
+            rx, ry = x - left, y - top
+            want = ref[(ry * rw + rx) * 3:(ry * rw + rx) * 3 + 3] if 0 <= rx < rw and 0 <= ry < rh else b"\0\0\0"
+            if got != want and any(abs(a - b) > 1 for a, b in zip(got, want)):
+                bad += 1
+    return (left, top), f"{bad} pixels differ from the frame placed at {left},{top}" if bad else ""
+
 sw, sh, shot = read(sys.argv[1])
-rw, rh, ref = read(sys.argv[2])
-s, r = first_lit(sw, sh, shot), first_lit(rw, rh, ref)
-if s is None or r is None:
-    print("nothing lit")
-    sys.exit(1)
-left, top = s[0] - r[0], s[1] - r[1]
-bad = 0
-for y in range(sh):
-    for x in range(sw):
-        got = shot[(y * sw + x) * 3:(y * sw + x) * 3 + 3]
-        rx, ry = x - left, y - top
-        want = ref[(ry * rw + rx) * 3:(ry * rw + rx) * 3 + 3] if 0 <= rx < rw and 0 <= ry < rh else b"\0\0\0"
-        if any(abs(a - b) > 1 for a, b in zip(got, want)):
-            bad += 1
-print(left, top, sw, sh)
-if bad:
-    print(f"{bad} pixels differ from the frame placed at {left},{top}")
-    sys.exit(1)
+why = []
+for path in sys.argv[2:]:
+    rw, rh, ref = read(path)
+    place, problem = compare(shot, sw, sh, ref, rw, rh)
+    if place is not None and not problem:
+        print(place[0], place[1], sw, sh)
+        sys.exit(0)
+    why.append(problem)
+print("; ".join(why))
+sys.exit(1)
 PY
 }
 
 shot_holds_picture() {
     local id
     id=$(window_of_terminal)
-    [ -n "$id" ] && screenshot "$id" "$work/shot.ppm" && picture_at "$work/shot.ppm" >"$work/place"
+    [ -n "$id" ] && screenshot "$id" "$work/shot.ppm" && picture_at "$work/shot.ppm" "$@" >"$work/place"
 }
 
 # check_terminal NAME COMMAND...: the picture shown exactly and centred, no
@@ -109,7 +122,7 @@ shot_holds_picture() {
 check_terminal() {
     local name=$1
     start_terminal "$@"
-    poll 60 shot_holds_picture || { fail "$name: the picture is not the frame: $(cat "$work/place")"; end_terminal; return; }
+    poll 60 shot_holds_picture "$work/ref1.ppm" || { fail "$name: the picture is not the frame: $(cat "$work/place")"; end_terminal; return; }
     read -r left top wide high <"$work/place"
     # Centred in whole cells: within a cell of the middle, one row kept below.
     [ $((left - (wide - 640) / 2)) -le 20 ] && [ $(((wide - 640) / 2 - left)) -le 20 ] ||
@@ -124,12 +137,23 @@ check_terminal() {
     poll 20 test -f "$work/$name.status" || fail "$name: Ctrl+C did not end flyby"
     [ "$(cat "$work/$name.status" 2>/dev/null)" = 0 ] || fail "$name: status $(cat "$work/$name.status" 2>/dev/null): $(cat "$work/$name.err")"
     cmp -s "$work/$name.before" "$work/$name.after" || fail "$name: the modes differ after the end"
-    shot_holds_picture && fail "$name: the picture stays after the end"
+    shot_holds_picture "$work/ref1.ppm" && fail "$name: the picture stays after the end"
+    end_terminal
+}
+
+# Later frames, each drawn as only the change over the one before: the
+# terminal shows one of them exactly.
+check_later() {
+    local name=$1
+    FRAME_MS=1500 start_terminal "$@"
+    poll 30 shot_holds_picture "$work"/ref[2-8].ppm || fail "$name: no later frame shown exactly: $(cat "$work/place")"
     end_terminal
 }
 
 check_terminal xterm xterm_vt340
 check_terminal kitty kitty_window
+check_later xterm-later xterm_vt340
+check_later kitty-later kitty_window
 
 # A key typed before the start: after the probe, it still ends the run
 # after its first frame.

@@ -5,9 +5,11 @@
 #include "platform/terminal/kitty_picture.hpp"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <array>
 #include <csetjmp>
+#include <cstdio>
 
 namespace flyby::terminal {
 
@@ -61,6 +63,30 @@ void appendBase64(std::string_view bytes, std::string& out)
     }
 }
 
+// A row of source pixels widened by the scale and packed two to a byte.
+void packRow(const std::uint8_t* source, int count, int scale, std::uint8_t* packed)
+{
+    if (scale == 1 && count % 2 == 0) {
+        for (int x = 0; x < count; x += 2)
+            *packed++ = static_cast<std::uint8_t>((source[x] & 15u) << 4 | (source[x + 1] & 15u));
+        return;
+    }
+    int half = 0;  // a high nibble waiting for its low one
+    bool pending = false;
+    for (int x = 0; x < count; ++x) {
+        const int colour = source[x] & 15;
+        for (int k = 0; k < scale; ++k) {
+            if (pending)
+                *packed++ = static_cast<std::uint8_t>(half | colour);
+            else
+                half = colour << 4;
+            pending = !pending;
+        }
+    }
+    if (pending)
+        *packed = static_cast<std::uint8_t>(half);
+}
+
 }  // namespace
 
 PngArena::PngArena() : memory_(new unsigned char[arenaBytes]) {}
@@ -75,11 +101,11 @@ void* PngArena::allocate(std::size_t bytes)
 }
 
 bool encodePng(std::span<const std::uint8_t> pixels, int scale, PngArena& arena, std::vector<std::uint8_t>& row,
-               std::string& png)
+               std::string& png, const PixelBox& box)
 {
     arena.reset();
-    const auto width = static_cast<std::size_t>(screenWidth * scale);
-    row.resize(width / 2);
+    const auto width = static_cast<std::size_t>((box.right - box.left + 1) * scale);
+    row.resize((width + 1) / 2);
     png_structp writer = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning, &arena,
                                                    arenaAllocate, arenaFree);
     if (writer == nullptr)
@@ -90,21 +116,21 @@ bool encodePng(std::span<const std::uint8_t> pixels, int scale, PngArena& arena,
         return false;
     }
     png_set_write_fn(writer, &png, appendPngBytes, flushPng);
-    png_set_IHDR(writer, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(screenHeight * scale), 4,
+    png_set_IHDR(writer, info, static_cast<png_uint_32>(width),
+                 static_cast<png_uint_32>((box.bottom - box.top + 1) * scale), 4,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(writer, info, pngPalette.data(), static_cast<int>(pngPalette.size()));
     // Line drawings on black: no filter, and runs of the same byte, are
     // what compresses them best and fastest.
     png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(writer, 6);
+    png_set_compression_level(writer, 1);
+    png_set_compression_strategy(writer, Z_RLE);
+    png_set_compression_window_bits(writer, 15);
+    png_set_compression_mem_level(writer, 2);
     png_write_info(writer, info);
-    for (int y = 0; y < screenHeight; ++y) {
-        const std::uint8_t* source = pixels.data() + static_cast<std::size_t>(y) * screenWidth;
-        for (std::size_t x = 0; x < width; x += 2) {
-            const std::uint8_t left = source[x / static_cast<std::size_t>(scale)] & 15u;
-            const std::uint8_t right = source[(x + 1) / static_cast<std::size_t>(scale)] & 15u;
-            row[x / 2] = static_cast<std::uint8_t>(left << 4 | right);
-        }
+    for (int y = box.top; y <= box.bottom; ++y) {
+        const std::uint8_t* source = pixels.data() + static_cast<std::size_t>(y) * screenWidth + box.left;
+        packRow(source, box.right - box.left + 1, scale, row.data());
         for (int k = 0; k < scale; ++k)
             png_write_row(writer, row.data());
     }
@@ -113,14 +139,26 @@ bool encodePng(std::span<const std::uint8_t> pixels, int scale, PngArena& arena,
     return true;
 }
 
-void appendKittyImage(std::string_view png, std::string& out)
+void appendKittyImage(std::string_view png, std::string& out) { appendKittyCommand(png, "a=T,f=100,i=1,p=1,q=2,C=1", out); }
+
+void appendKittyChange(std::string_view png, int x, int y, std::string& out)
+{
+    std::array<char, 64> keys{};
+    std::snprintf(keys.data(), keys.size(), "a=f,i=1,r=1,f=100,X=1,q=2,x=%d,y=%d", x, y);
+    appendKittyCommand(png, keys.data(), out);
+}
+
+void appendKittyCommand(std::string_view png, std::string_view keys, std::string& out)
 {
     for (std::size_t at = 0; at < png.size(); at += chunkBytes) {
         const bool last = at + chunkBytes >= png.size();
-        // The first chunk carries the command: transmit and show PNG data
-        // as image 1, placement 1 (replaced in place), quietly, the cursor
-        // left where it is.
-        out += at == 0 ? "\x1b_Ga=T,f=100,i=1,p=1,q=2,C=1,m=" : "\x1b_Gm=";
+        // The first chunk carries the command's keys.
+        out += "\x1b_G";
+        if (at == 0) {
+            out += keys;
+            out += ',';
+        }
+        out += "m=";
         out += last ? '0' : '1';
         out += ';';
         appendBase64(png.substr(at, chunkBytes), out);
@@ -128,12 +166,19 @@ void appendKittyImage(std::string_view png, std::string& out)
     }
 }
 
-void KittyPainter::encode(std::span<const std::uint8_t> pixels, std::span<const std::uint8_t>, const PixelBox&,
-                          int scale, std::string& out)
+void KittyPainter::encode(std::span<const std::uint8_t> pixels, std::span<const std::uint8_t> shown,
+                          const PixelBox& changed, int scale, std::string& out)
 {
     png_.clear();
-    if (encodePng(pixels, scale, arena_, row_, png_))
-        appendKittyImage(png_, out);
+    if (shown.empty()) {
+        if (encodePng(pixels, scale, arena_, row_, png_))
+            appendKittyImage(png_, out);
+        return;
+    }
+    // Only the box that changed, drawn over the image shown.
+    const PixelBox box = clippedToScreen(changed);
+    if (!box.empty() && encodePng(pixels, scale, arena_, row_, png_, box))
+        appendKittyChange(png_, box.left * scale, box.top * scale, out);
 }
 
 }  // namespace flyby::terminal
