@@ -151,6 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"unknown final is dropped whole", esc + "[1;5X" + "c", {"63"}},
         Case{"private report is dropped", esc + "[?1;2c" + "d", {"64"}},
         Case{"intermediates are dropped", esc + "[1 q" + "e", {"65"}},
+        Case{"a late kitty answer is dropped", esc + "_Gi=31;OK" + esc + "\\" + "f", {"66"}},
+        Case{"a late OSC answer is dropped", esc + "]11;rgb:0/0/0\x07" + "g", {"67"}},
+        Case{"alt+underscore alone stays a key", esc + "_", {"5F +GRPH"}},
+        Case{"alt+P then a letter", esc + "Ph", {"50 +GRPH", "68"}},
         Case{"several keys in a row", "a" + esc + "[A" + esc + "[15~" + "\x03", {"61", "FF 1E", "80 24", "03"}}),
     [](const testing::TestParamInfo<Case>& p) { return identifier(p.param.name); });
 

@@ -2,7 +2,8 @@
 // Turns the bytes a terminal sends for its keys into PC-9801 key strokes:
 // one stroke for each character, control character or escape sequence,
 // each sequence consumed whole. Knows the xterm, VT220 and Linux console
-// key sequences (others are dropped, as are reports); holds at most 32
+// key sequences (others are dropped, as are reports and the strings of
+// APC, DCS and OSC answers); holds at most 32
 // bytes. No I/O: the display feeds it bytes. Uses the PC-9801 key codes
 // and the UTF-8 decoder.
 

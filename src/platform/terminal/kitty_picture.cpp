@@ -121,11 +121,11 @@ bool encodePng(std::span<const std::uint8_t> pixels, int scale, PngArena& arena,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(writer, info, pngPalette.data(), static_cast<int>(pngPalette.size()));
     // Line drawings on black: no filter, and runs of the same byte, are
-    // what compresses them best and fastest.
+    // what compresses them best and fastest; runs need no large window,
+    // and a small hash is quick to set up for every image.
     png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(writer, 1);
     png_set_compression_strategy(writer, Z_RLE);
-    png_set_compression_window_bits(writer, 15);
     png_set_compression_mem_level(writer, 2);
     png_write_info(writer, info);
     for (int y = box.top; y <= box.bottom; ++y) {

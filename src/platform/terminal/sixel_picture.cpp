@@ -122,7 +122,7 @@ void putBand(Band& band, int scale, std::string& out)
 void encodeSixel(std::span<const std::uint8_t> pixels, std::span<const std::uint8_t> shown, const PixelBox& changed,
                  int scale, std::string& out)
 {
-    static Band band;  // 10 kB: kept, not made a frame
+    static Band band;  // 10 kB, kept from frame to frame rather than on the stack
     const PixelBox box = clippedToScreen(changed);
     const int height = screenHeight * scale;
 
