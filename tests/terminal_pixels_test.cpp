@@ -221,6 +221,39 @@ TEST(Kitty, TheImageIsTheFrameExactly)
     }
 }
 
+// A changed box of odd width, at scale 1 and 2: the PNG holds its pixels.
+TEST(Kitty, AChangedBoxIsItsPixels)
+{
+    const std::vector<std::uint8_t> frame = frameAfter(40);
+    const PixelBox box{101, 50, 333, 260};
+    for (const int scale : {1, 2}) {
+        PngArena arena;
+        std::vector<std::uint8_t> row;
+        std::string png;
+        ASSERT_TRUE(encodePng(frame, scale, arena, row, png, box));
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
+        const int wide = (box.right - box.left + 1) * scale, high = (box.bottom - box.top + 1) * scale;
+        ASSERT_EQ(image.width, static_cast<png_uint_32>(wide));
+        ASSERT_EQ(image.height, static_cast<png_uint_32>(high));
+        image.format = PNG_FORMAT_RGB;
+        std::vector<Rgb8> decoded(PNG_IMAGE_SIZE(image) / 3);
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr));
+        std::size_t bad = 0;
+        for (int y = 0; y < high; ++y)
+            for (int x = 0; x < wide; ++x) {
+                const std::uint8_t index = frame[static_cast<std::size_t>((box.top + y / scale) * screenWidth +
+                                                                          box.left + x / scale)];
+                bad += decoded[static_cast<std::size_t>(y * wide + x)] == rgbPalette[index & 15u] ? 0 : 1;
+            }
+        EXPECT_EQ(bad, 0u) << "scale " << scale;
+    }
+    std::string out;
+    appendKittyChange("png", 202, 100, out);
+    EXPECT_TRUE(out.starts_with("\x1b_Ga=f,i=1,r=1,f=100,X=1,q=2,x=202,y=100,m=0;")) << out;
+}
+
 // The painters: nothing when the frame is the one shown, the image at the
 // layout's cell otherwise, a full one after a resize.
 TEST(PixelPainter, PaintsWhatChangedAtItsPlace)

@@ -66,9 +66,12 @@ void appendBase64(std::string_view bytes, std::string& out)
 // A row of source pixels widened by the scale and packed two to a byte.
 void packRow(const std::uint8_t* source, int count, int scale, std::uint8_t* packed)
 {
-    if (scale == 1 && count % 2 == 0) {
-        for (int x = 0; x < count; x += 2)
+    if (scale == 1) {
+        int x = 0;
+        for (; x + 1 < count; x += 2)
             *packed++ = static_cast<std::uint8_t>((source[x] & 15u) << 4 | (source[x + 1] & 15u));
+        if (x < count)
+            *packed = static_cast<std::uint8_t>((source[x] & 15u) << 4);
         return;
     }
     int half = 0;  // a high nibble waiting for its low one
