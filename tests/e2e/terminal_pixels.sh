@@ -150,8 +150,28 @@ check_later() {
     end_terminal
 }
 
+# SIGWINCH chooses again: a window too small for 640x400 gets braille, and
+# the pixel picture comes back, exact, when the window grows again.
+braille_shown() {
+    local id
+    id=$(window_of_terminal)
+    screenshot "$id" "$work/shot.ppm" && ! picture_at "$work/shot.ppm" "$work/ref1.ppm" >/dev/null &&
+        ppm_check lit "$work/shot.ppm"
+}
+check_resize() {
+    local name=$1
+    start_terminal "$@"
+    poll 60 shot_holds_picture "$work/ref1.ppm" || { fail "$name: no picture"; end_terminal; return; }
+    xdotool windowsize "$(window_of_terminal)" 500 300
+    poll 30 braille_shown || fail "$name: no braille in a window too small"
+    xdotool windowsize "$(window_of_terminal)" 800 680
+    poll 30 shot_holds_picture "$work/ref1.ppm" || fail "$name: the pixel picture did not come back: $(cat "$work/place")"
+    end_terminal
+}
+
 check_terminal xterm xterm_vt340
 check_terminal kitty kitty_window
+check_resize xterm-resize xterm_vt340
 check_later xterm-later xterm_vt340
 check_later kitty-later kitty_window
 
