@@ -20,7 +20,6 @@ bool takeInterrupt();
 bool interruptPending();
 
 // Ctrl+C typed on a display's own keyboard, taken as SIGINT would be.
-// Async-signal-safe.
 void requestInterrupt();
 
 // The terminating signal received, or 0.
