@@ -28,6 +28,7 @@ TEST(Settings, Defaults)
     EXPECT_EQ(s.frameMs, 0);
     EXPECT_EQ(s.passUs, 20);
     EXPECT_FALSE(s.clock);
+    EXPECT_EQ(s.terminalGraphics, TerminalGraphics::automatic);
 }
 
 TEST(Settings, GoodValues)
@@ -44,6 +45,16 @@ TEST(Settings, GoodValues)
     ASSERT_TRUE(s.clock);
     EXPECT_EQ(s.clock->minutes, 59);
     EXPECT_EQ(s.clock->hundredths, 50);
+}
+
+TEST(Settings, TerminalGraphics)
+{
+    const std::pair<const char*, TerminalGraphics> cases[] = {{"auto", TerminalGraphics::automatic},
+                                                              {"kitty", TerminalGraphics::kitty},
+                                                              {"sixel", TerminalGraphics::sixel},
+                                                              {"braille", TerminalGraphics::braille}};
+    for (const auto& [value, graphics] : cases)
+        EXPECT_EQ(read({{"FLYBY_TERMINAL_GRAPHICS", value}}).terminalGraphics, graphics) << value;
 }
 
 TEST(Settings, TheBoundsAreTaken)
@@ -77,7 +88,8 @@ TEST(Settings, BadValuesNameTheVariable)
         {"FLYBY_PASS_US", "-1"},      {"FLYBY_PASS_US", "1e400"}, {"FLYBY_CLOCK", "25:00:00"},
         {"FLYBY_CLOCK", "12:34"},     {"FLYBY_CLOCK", "12:34:56.5"}, {"FLYBY_SCALE", "99999999999"},
         {"FLYBY_FRAME_MS", "60000.5"}, {"FLYBY_FRAME_MS", "100000000000000000000000000"}, {"FLYBY_PASS_US", "1000001"},
-        {"FLYBY_DISPLAY", "window\nterminal"},
+        {"FLYBY_DISPLAY", "window\nterminal"}, {"FLYBY_TERMINAL_GRAPHICS", "Kitty"},
+        {"FLYBY_TERMINAL_GRAPHICS", "sixels"},
     };
     for (const auto& [name, value] : cases) {
         try {

@@ -1,13 +1,22 @@
 # The terminal display: its device-free parts, and end-to-end runs under tmux.
 flyby_test(terminal_keys LIBS flyby_terminal_core)
 flyby_test(terminal_picture LIBS flyby_terminal_core)
+flyby_test(terminal_pixels LIBS flyby_terminal_core PkgConfig::TERMINAL_PNG)
 
 # The picture the first frame of a run should show, for the tmux tests.
 add_executable(terminal_expect terminal_expect.cpp)
 target_link_libraries(terminal_expect PRIVATE flyby_terminal_core flyby_headless flyby_host)
 
-foreach(script picture keys report)
+foreach(script picture keys report faults)
   flyby_e2e_test(terminal_${script}_e2e terminal_${script}.sh)
   set_property(TEST terminal_${script}_e2e APPEND PROPERTY
     ENVIRONMENT "FLYBY_TERMINAL_EXPECT=$<TARGET_FILE:terminal_expect>")
 endforeach()
+
+# The pixel pictures in xterm (as a VT340) and kitty under Xvfb, compared
+# with the frame the headless run draws.
+if(TARGET frame_dump)
+  flyby_e2e_test(terminal_pixels_e2e terminal_pixels.sh)
+  set_property(TEST terminal_pixels_e2e APPEND PROPERTY ENVIRONMENT
+    "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
+endif()

@@ -10,11 +10,13 @@
 #include "platform/key_test.hpp"
 #include "platform/pc98_keys.hpp"
 #include "platform/terminal/key_decoder.hpp"
+#include "platform/terminal/key_queue.hpp"
 
 namespace {
 
 using flyby::KeyStroke;
 using flyby::terminal::KeyDecoder;
+using flyby::terminal::KeyQueue;
 namespace pc98 = flyby::pc98;
 
 std::string describe(const KeyStroke& k)
@@ -23,7 +25,9 @@ std::string describe(const KeyStroke& k)
     char hex[4];
     for (int i = 0; i < k.length; ++i) {
         std::snprintf(hex, sizeof hex, "%02X", k.bytes[static_cast<std::size_t>(i)]);
-        text += (i ? " " : "") + std::string(hex);
+        if (i > 0)
+            text += ' ';
+        text += hex;
     }
     if (k.grph)
         text += " +GRPH";
@@ -147,6 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"unknown final is dropped whole", esc + "[1;5X" + "c", {"63"}},
         Case{"private report is dropped", esc + "[?1;2c" + "d", {"64"}},
         Case{"intermediates are dropped", esc + "[1 q" + "e", {"65"}},
+        Case{"a late kitty answer is dropped", esc + "_Gi=31;OK" + esc + "\\" + "f", {"66"}},
+        Case{"a late OSC answer is dropped", esc + "]11;rgb:0/0/0\x07" + "g", {"67"}},
+        Case{"alt+underscore alone stays a key", esc + "_", {"5F +GRPH"}},
+        Case{"alt+P then a letter", esc + "Ph", {"50 +GRPH", "68"}},
         Case{"several keys in a row", "a" + esc + "[A" + esc + "[15~" + "\x03", {"61", "FF 1E", "80 24", "03"}}),
     [](const testing::TestParamInfo<Case>& p) { return identifier(p.param.name); });
 
@@ -224,6 +232,82 @@ TEST(KeyDecoder, StrokesMeetTheKeyTest)
             counted = counted || flyby::keyStrokeCounts(k);
         EXPECT_EQ(counted, key.ends) << testing::PrintToString(key.bytes);
     }
+}
+
+// The bytes read ahead during a wait: a Ctrl+C among them is told at once,
+// and every stroke, the Ctrl+C too, stays queued in order for the key tests.
+TEST(KeyQueue, ReadAheadKeepsEveryStrokeAndTellsOfCtrlC)
+{
+    struct Chunk {
+        std::string bytes;
+        bool ctrlC;
+    };
+    const std::vector<Chunk> chunks{{"a", false}, {esc + "[", false}, {"A\x03", true}, {esc + "[1;5", false},
+                                    {"A" + esc + "\x03", true}, {"\xe3\x81", false}, {"\x82", false}};
+    KeyQueue queue;
+    for (const Chunk& chunk : chunks) {
+        const std::span bytes(reinterpret_cast<const std::uint8_t*>(chunk.bytes.data()), chunk.bytes.size());
+        ASSERT_GE(queue.room(), bytes.size());
+        EXPECT_EQ(queue.push(bytes), chunk.ctrlC) << testing::PrintToString(chunk.bytes);
+    }
+    std::vector<std::string> strokes;
+    KeyStroke k;
+    while (queue.take(k, true))
+        strokes.push_back(describe(k));
+    EXPECT_TRUE(queue.empty());
+    const std::vector<std::string> expected{"61", describe(pc98::editingKey(pc98::cursorUp, false, false)), "03",
+                                            describe(pc98::editingKey(pc98::cursorUp, false, true)), "03 +GRPH",
+                                            "E3 81 82"};
+    EXPECT_EQ(strokes, expected);
+}
+
+// A queue full of strokes takes no more bytes, and what its decoder holds
+// comes out after the queued strokes, none lost.
+TEST(KeyQueue, AFullQueueTakesNothingAndLosesNothing)
+{
+    KeyQueue queue;
+    std::string typed;
+    for (std::size_t i = 0; queue.room() > 0; ++i) {
+        const std::uint8_t byte = static_cast<std::uint8_t>('a' + i % 26);
+        typed += static_cast<char>(byte);
+        EXPECT_FALSE(queue.push(std::span(&byte, 1)));
+        ASSERT_LE(typed.size(), KeyQueue::capacity + KeyDecoder::capacity);
+    }
+    EXPECT_EQ(typed.size(), KeyQueue::capacity);
+    const std::uint8_t more = 'z';
+    queue.push(std::span(&more, 1));  // not taken: the queue is full
+    std::string taken;
+    KeyStroke k;
+    while (queue.take(k, true))
+        taken += static_cast<char>(k.bytes[0]);
+    EXPECT_EQ(taken, typed);
+}
+
+// A run of bytes that releases more strokes than the queue has room for:
+// the rest wait in the decoder and follow in order.
+TEST(KeyQueue, StrokesBeyondTheQueueWaitInTheDecoder)
+{
+    KeyQueue queue;
+    std::string typed(KeyQueue::capacity - 4, 'x');
+    const std::string tail = "\x1b[123456789";  // an unfinished sequence, then a byte that is no final
+    typed += tail + "\x01";
+    std::size_t at = 0;
+    while (at < typed.size() && queue.room() > 0) {
+        const std::size_t count = std::min(queue.room(), typed.size() - at);
+        queue.push(std::span(reinterpret_cast<const std::uint8_t*>(typed.data() + at), count));
+        at += count;
+    }
+    EXPECT_EQ(at, typed.size());
+    std::size_t strokes = 0;
+    KeyStroke k;
+    std::string last;
+    while (queue.take(k, true)) {
+        ++strokes;
+        last = describe(k);
+    }
+    // 60 x, then "[" with GRPH, the nine digits one by one, and 0x01.
+    EXPECT_EQ(strokes, KeyQueue::capacity - 4 + 1 + 9 + 1);
+    EXPECT_EQ(last, "01");
 }
 
 }  // namespace

@@ -390,6 +390,21 @@ TEST(Colours, DepthFromTheTerminal)
     }
 }
 
+// NO_COLOR set to anything draws in the terminal's default colour; set to
+// nothing it is as if unset.
+TEST(Colours, NoColorDrawsInTheDefaultColour)
+{
+    struct Case {
+        const char* noColor;
+        ColourDepth depth;
+    };
+    for (const Case& c : {Case{nullptr, ColourDepth::truecolor}, Case{"", ColourDepth::truecolor},
+                          Case{"1", ColourDepth::none}, Case{"0", ColourDepth::none}, Case{"yes", ColourDepth::none}})
+        EXPECT_EQ(pictureDepthFor(ColourDepth::truecolor, c.noColor), c.depth) << (c.noColor ? c.noColor : "unset");
+    for (const std::string& sequence : paletteSequences(pictureDepthFor(ColourDepth::palette256, "1")))
+        EXPECT_EQ(sequence, "");
+}
+
 TEST(Colours, EachPaletteColourHasItsSequence)
 {
     struct Case {

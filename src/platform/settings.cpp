@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/quoting.hpp"
 
@@ -140,6 +141,21 @@ bool readClock(std::string_view v, Settings& s)
     return s.clock.has_value();
 }
 
+bool readTerminalGraphics(std::string_view v, Settings& s)
+{
+    static constexpr std::pair<std::string_view, TerminalGraphics> names[] = {
+        {"auto", TerminalGraphics::automatic},
+        {"kitty", TerminalGraphics::kitty},
+        {"sixel", TerminalGraphics::sixel},
+        {"braille", TerminalGraphics::braille}};
+    for (const auto& [name, graphics] : names)
+        if (v == name) {
+            s.terminalGraphics = graphics;
+            return true;
+        }
+    return false;
+}
+
 struct Variable {
     const char* name;
     const char* form;   // how the help shows the value
@@ -158,6 +174,9 @@ constexpr Variable variables[] = {
      "a number of milliseconds above 0, up to 60000", readFrameMs},
     {"FLYBY_PASS_US", "US", "time one idle pass stands for (default 20)",
      "a number of microseconds from 0 to 1000000", readPassUs},
+    {"FLYBY_TERMINAL_GRAPHICS", "auto|kitty|sixel|braille",
+     "the terminal's picture (default auto: the best the terminal answers for)",
+     "'auto', 'kitty', 'sixel' or 'braille'", readTerminalGraphics},
     {"FLYBY_CLOCK", "HH:MM:SS[.hh]", "a fixed time of day for the random seed",
      "a time of day HH:MM:SS or HH:MM:SS.hh", readClock},
 };

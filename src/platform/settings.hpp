@@ -19,6 +19,9 @@ public:
 
 enum class DisplayKind { automatic, window, terminal };
 
+// The terminal's picture: the best it answers for, or one forced.
+enum class TerminalGraphics { automatic, kitty, sixel, braille };
+
 struct Settings {
     DisplayKind display = DisplayKind::automatic;
     int colours = 0;         // 16 or 8 to force the mode; 0 lets the display probe
@@ -27,6 +30,7 @@ struct Settings {
     double frameMs = 0;      // what one frame stands for; 0 means one display refresh
     double passUs = 20;      // what one idle pass stands for
     std::optional<ClockReading> clock;  // a fixed time of day for the seed
+    TerminalGraphics terminalGraphics = TerminalGraphics::automatic;
 };
 
 // Looks a variable up; nullptr when it is not set.

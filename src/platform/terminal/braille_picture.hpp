@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/graphics_screen.hpp"
+#include "platform/terminal/painter.hpp"
 
 namespace flyby::terminal {
 
@@ -61,7 +62,7 @@ std::string_view cellText(const BrailleCell& cell, std::array<char, 4>& buffer);
 
 // Keeps what the terminal shows and writes what changes. All memory is
 // taken by resize(); paint() allocates nothing.
-class BraillePainter {
+class BraillePainter final : public Painter {
 public:
     // The escape sequences selecting the colours, by colour number (empty
     // strings for a terminal without colours).
@@ -69,13 +70,14 @@ public:
 
     // A new terminal size; the next paint must be a full one.
     void resize(int columns, int rows);
+    void resize(const TerminalSize& size) override { resize(size.columns, size.rows); }
     const BrailleLayout& layout() const { return layout_; }
 
     // The bytes that turn the terminal's cells into the frame's: only the
     // changed cells, in a synchronized-output bracket; nothing at all when
     // nothing changed. With `everyCell` every cell is written, for a
     // terminal whose contents are unknown. The view lasts until the next call.
-    std::string_view paint(std::span<const std::uint8_t> pixels, const PixelBox& lit, bool everyCell);
+    std::string_view paint(std::span<const std::uint8_t> pixels, const PixelBox& lit, bool everyCell) override;
 
     // The cells the terminal shows, row by row.
     std::span<const BrailleCell> shownCells() const { return shown_; }

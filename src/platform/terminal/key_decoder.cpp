@@ -166,6 +166,17 @@ KeyDecoder::Result KeyDecoder::decodeEscape(std::size_t at, bool inputIdle) cons
         return {Result::stroke, 1, KeyStroke::byte(pc98::escapeKey)};
     }
     const std::uint8_t next = bytes_[at + 1];
+    if (next == '_' || next == 'P' || next == ']') {
+        // A string (an answer that came late: kitty's APC, a DCS, an OSC)
+        // up to its terminator is no key; unterminated once the input is
+        // quiet, it was Alt with that key after all.
+        for (std::size_t i = at + 2; i < size_; ++i) {
+            if (bytes_[i] == 0x07 || (bytes_[i] == '\\' && bytes_[i - 1] == escape))
+                return {Result::dropped, i + 1 - at, {}};
+        }
+        if (!inputIdle)
+            return {};
+    }
     if (next == '[')
         return decodeControlSequence(at, inputIdle);
     if (next == 'O')

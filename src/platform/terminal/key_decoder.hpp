@@ -2,7 +2,8 @@
 // Turns the bytes a terminal sends for its keys into PC-9801 key strokes:
 // one stroke for each character, control character or escape sequence,
 // each sequence consumed whole. Knows the xterm, VT220 and Linux console
-// key sequences (others are dropped, as are reports); holds at most 32
+// key sequences (others are dropped, as are reports and the strings of
+// APC, DCS and OSC answers); holds at most 32
 // bytes. No I/O: the display feeds it bytes. Uses the PC-9801 key codes
 // and the UTF-8 decoder.
 
@@ -21,6 +22,7 @@ public:
     // Room for more bytes: a full decoder must be drained first.
     bool full() const { return size_ == capacity; }
     bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
     void push(std::uint8_t byte);
 
     // The next stroke from the bytes held. `inputIdle` says that the input

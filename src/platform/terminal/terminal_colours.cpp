@@ -23,6 +23,11 @@ ColourDepth colourDepthFor(int terminfoColours, const char* colorterm)
     return ColourDepth::none;
 }
 
+ColourDepth pictureDepthFor(ColourDepth depth, const char* noColor)
+{
+    return noColor != nullptr && *noColor != '\0' ? ColourDepth::none : depth;
+}
+
 bool sixteenColourModeFor(int settingColours, ColourDepth depth)
 {
     if (settingColours == 16 || settingColours == 8)

@@ -16,6 +16,10 @@ enum class ColourDepth { none, eight, sixteen, palette256, truecolor };
 // From terminfo's "colors" (negative when absent) and COLORTERM (may be null).
 ColourDepth colourDepthFor(int terminfoColours, const char* colorterm);
 
+// The depth the picture is drawn in: none, the terminal's default colour,
+// when NO_COLOR (may be null) is set to anything; else the terminal's.
+ColourDepth pictureDepthFor(ColourDepth depth, const char* noColor);
+
 // FLYBY_COLOURS (16 or 8) decides; without it, what the terminal can show.
 bool sixteenColourModeFor(int settingColours, ColourDepth depth);
 

@@ -1,6 +1,6 @@
-// The terminal display: the picture in braille on the alternate screen, the
-// keys from the terminal's bytes, the run-time error report on the main
-// screen. Needs standard output to be a terminal that terminfo knows and
+// The terminal display: the picture (braille, sixel or kitty, as the probe
+// at the start finds) on the alternate screen, the keys from the terminal's
+// bytes, the run-time error report on the main screen. Needs standard output to be a terminal that terminfo knows and
 // that can move its cursor; standard input is the keyboard when it is a
 // terminal too. The modes and the signals are terminal_modes' part.
 
@@ -9,19 +9,26 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <csignal>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "platform/displays.hpp"
 #include "platform/graphics_screen.hpp"
+#include "platform/signals.hpp"
 #include "platform/system_calls.hpp"
-#include "platform/terminal/braille_picture.hpp"
 #include "platform/terminal/key_decoder.hpp"
+#include "platform/terminal/key_queue.hpp"
+#include "platform/terminal/picture_choice.hpp"
+#include "platform/terminal/terminal_answers.hpp"
 #include "platform/terminal/terminal_colours.hpp"
 #include "platform/terminal/terminal_modes.hpp"
 #include "platform/terminal/terminfo_probe.hpp"
@@ -34,27 +41,27 @@ namespace {
 constexpr int escapeTimeoutMs = 40;
 // Sleeps wake this often to look at signals.
 constexpr std::chrono::milliseconds longestSleep{100};
-
-void terminalSize(int& columns, int& rows)
-{
-    winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        columns = size.ws_col;
-        rows = size.ws_row;
-    } else {
-        columns = 80;
-        rows = 24;
-    }
-}
+// The longest the probe waits for the terminal's answers.
+constexpr std::chrono::milliseconds probeTimeout{100};
 
 class TerminalDisplay final : public Display {
 public:
-    TerminalDisplay(int inputFd, const std::array<std::string, 16>& colours, std::chrono::nanoseconds frameTime)
-        : painter_(colours), inputFd_(inputFd), frameTime_(frameTime)
+    TerminalDisplay(int inputFd, const std::array<std::string, 16>& colours, TerminalGraphics graphics,
+                    bool pixelsAllowed, std::chrono::nanoseconds frameTime)
+        : picture_(colours, graphics, multiplexer(), pixelsAllowed), inputFd_(inputFd), frameTime_(frameTime)
     {
-        int columns = 0, rows = 0;
-        terminalSize(columns, rows);
-        painter_.resize(columns, rows);
+        const bool onlyBraille = graphics == TerminalGraphics::braille ||
+                                 (graphics == TerminalGraphics::automatic && (multiplexer() || !pixelsAllowed));
+        probeWanted_ = inputFd_ >= 0 && !onlyBraille;
+    }
+
+    // Asks the terminal what it can show (unless braille is all it may
+    // show) and lays the picture out. Keys typed meanwhile are kept.
+    void start()
+    {
+        if (probeWanted_)
+            probe();
+        layOut();
     }
 
     ~TerminalDisplay() override { terminal::releaseTerminal(); }
@@ -62,6 +69,7 @@ public:
     void presentFrame(const GraphicsScreen& screen, const FrameInfo&) override
     {
         lastScreen_ = &screen;
+        noteChanges();
         draw();
     }
 
@@ -70,36 +78,40 @@ public:
         if (inputFd_ < 0 || !terminal::terminalTaken())
             return false;  // no keyboard, or it is the shell's while stopped
         for (;;) {
-            if (decoder_.take(stroke, false))
+            if (keys_.take(stroke, false))
                 return true;
             // Only the rest of a stroke that has begun is waited for.
-            if (!readByte(decoder_.empty() ? 0 : escapeTimeoutMs))
-                return !decoder_.empty() && decoder_.take(stroke, true);
+            if (!readByte(keys_.partial() ? escapeTimeoutMs : 0))
+                return keys_.partial() && keys_.take(stroke, true);
         }
     }
 
     void waitForEvents(std::chrono::nanoseconds timeout, bool wakeOnKey) override
     {
-        if (terminal::changePending())
-            draw();
-        terminal::retakeIfContinued();
+        catchUp();
         const auto slice = std::min<std::chrono::nanoseconds>(timeout, longestSleep);
-        if (wakeOnKey && inputFd_ >= 0 && !inputGone_ && terminal::terminalTaken()) {
-            // While stopped and continued in the background the keyboard is
-            // the shell's: then only sleep.
-            pollfd in{inputFd_, POLLIN, 0};
-            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(slice).count();
-            ::poll(&in, 1, static_cast<int>(ms));
-        } else {
-            const auto seconds = std::chrono::floor<std::chrono::seconds>(slice);
-            timespec pause{static_cast<time_t>(seconds.count()), static_cast<long>((slice - seconds).count())};
-            ::ppoll(nullptr, 0, &pause, nullptr);  // a signal ends it early
+        // While stopped and continued in the background the keyboard is the
+        // shell's, and a full read-ahead queue takes no more: then the
+        // keyboard is not watched. The output is, for a hang-up.
+        const bool keyboard = inputFd_ >= 0 && !inputGone_ && terminal::terminalTaken() &&
+                              (wakeOnKey || keys_.room() > 0);
+        std::array<pollfd, 2> watched{{{STDOUT_FILENO, 0, 0}, {inputFd_, POLLIN, 0}}};
+        const auto seconds = std::chrono::floor<std::chrono::seconds>(slice);
+        const timespec pause{static_cast<time_t>(seconds.count()), static_cast<long>((slice - seconds).count())};
+        if (::ppoll(watched.data(), keyboard ? 2 : 1, &pause, nullptr) > 0) {  // a signal ends it early
+            if ((watched[0].revents & (POLLHUP | POLLERR)) != 0 || (watched[1].revents & POLLHUP) != 0)
+                hangUp();
+            else if ((watched[1].revents & POLLIN) != 0 && !wakeOnKey)
+                readAhead();
         }
-        if (terminal::changePending())
-            draw();
+        catchUp();
     }
 
     bool keyboardGone() const override { return inputFd_ < 0 || inputGone_; }
+    std::optional<int> endRequested() const override
+    {
+        return hungUp_ ? std::optional<int>(128 + SIGHUP) : std::nullopt;
+    }
     std::chrono::nanoseconds frameTime() const override { return frameTime_; }
 
     void writeConsole(const GraphicsScreen&, std::string_view text) override
@@ -113,29 +125,122 @@ public:
                 out += '\r';
             out += c;
         }
-        writeAll(STDOUT_FILENO, out);
+        write(out);
     }
 
 private:
-    // The frame, or the last frame again, whole, after the terminal changed
-    // under it.
+    // What changed under the picture while it waited: the terminal taken
+    // again, its size; then the last frame again, whole.
+    void catchUp()
+    {
+        noteChanges();
+        if (fullRedraw_)
+            draw();
+    }
+
+    void noteChanges()
+    {
+        if (terminal::retakeIfForeground())
+            fullRedraw_ = true;
+        if (terminal::takeResized())
+            layOut();
+    }
+
+    // The frame, or the last frame again after the terminal changed.
     void draw()
     {
-        if (lastScreen_ == nullptr || !terminal::onAlternateScreen())
+        if (lastScreen_ == nullptr || !terminal::onAlternateScreen() || hungUp_)
             return;
-        if (terminal::takeResized()) {
-            int columns = 0, rows = 0;
-            terminalSize(columns, rows);
-            painter_.resize(columns, rows);
-            fullRedraw_ = true;
-        }
-        if (terminal::retakeIfContinued())
-            fullRedraw_ = true;
         if (!terminal::terminalTaken())
             return;  // stopped and continued in the background
-        const std::string_view bytes = painter_.paint(lastScreen_->pixels(), lastScreen_->litBox(), fullRedraw_);
+        if (!leaving_.empty())
+            write(leaving_);
+        leaving_.clear();
+        const std::string_view bytes = picture_.paint(lastScreen_->pixels(), lastScreen_->litBox(), fullRedraw_);
         fullRedraw_ = false;
-        writeAll(STDOUT_FILENO, bytes);
+        write(bytes);
+    }
+
+    static bool multiplexer()
+    {
+        return terminal::insideMultiplexer(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM"));
+    }
+
+    // The picture laid out for the terminal's size now, its mode chosen
+    // again.
+    void layOut()
+    {
+        terminal::TerminalSize cells;
+        int pixelsWide = 0, pixelsHigh = 0;
+        winsize size{};
+        if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+            cells.columns = size.ws_col;
+            cells.rows = size.ws_row;
+            pixelsWide = size.ws_xpixel;
+            pixelsHigh = size.ws_ypixel;
+        }
+        leaving_ += picture_.resize(terminal::sizeWithCells(cells, answers_, pixelsWide, pixelsHigh));
+        fullRedraw_ = true;
+    }
+
+    // The queries, then the answers read until the device attributes come
+    // (or the time is up); the keys among them are kept for the key tests.
+    void probe()
+    {
+        write(terminal::probeQueries);
+        std::string bytes;
+        const auto deadline = std::chrono::steady_clock::now() + probeTimeout;
+        terminal::ProbeReading reading;
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                break;
+            pollfd in{inputFd_, POLLIN, 0};
+            const int ready = ::poll(&in, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0 || (in.revents & POLLIN) == 0)
+                break;
+            std::array<char, 256> chunk{};
+            const ssize_t got = ::read(inputFd_, chunk.data(), chunk.size());
+            if (got <= 0)
+                break;
+            bytes.append(chunk.data(), static_cast<std::size_t>(got));
+            reading = terminal::readAnswers(bytes, false);
+            if (reading.answers.deviceAttributes && !reading.waiting)
+                break;
+        }
+        reading = terminal::readAnswers(bytes, true);
+        answers_ = reading.answers;
+        picture_.setAnswers(answers_);
+        keys_.push(std::span(reinterpret_cast<const std::uint8_t*>(reading.keys.data()), reading.keys.size()));
+    }
+
+    void write(std::string_view bytes)
+    {
+        const int error = writeAll(STDOUT_FILENO, bytes);
+        if (error == EIO || error == ENXIO)
+            hangUp();
+    }
+
+    // The terminal went away without a signal (none reaches a process that
+    // the session's leader does not pass SIGHUP on to): the end SIGHUP gives.
+    void hangUp()
+    {
+        hungUp_ = true;
+        inputGone_ = true;
+    }
+
+    // The keyboard's bytes during a wait, into the read-ahead queue; a
+    // Ctrl+C among them ends the wait as SIGINT does.
+    void readAhead()
+    {
+        std::array<std::uint8_t, terminal::KeyDecoder::capacity> bytes{};
+        const ssize_t got = ::read(inputFd_, bytes.data(), std::min(keys_.room(), bytes.size()));
+        if (got < 0 && errno == EIO)
+            hangUp();
+        if (got > 0 && keys_.push(std::span(bytes.data(), static_cast<std::size_t>(got))))
+            signals::requestInterrupt();
     }
 
     // One byte of the keyboard into the decoder, waiting up to the timeout
@@ -158,16 +263,20 @@ private:
                 inputGone_ = true;
             return false;
         }
-        decoder_.push(byte);
+        keys_.push(std::span(&byte, 1));
         return true;
     }
 
-    terminal::BraillePainter painter_;
-    terminal::KeyDecoder decoder_;
+    terminal::PictureChoice picture_;
+    terminal::TerminalAnswers answers_{};
+    std::string leaving_;  // what clears the last mode's picture away
+    terminal::KeyQueue keys_;
     const GraphicsScreen* lastScreen_ = nullptr;
     int inputFd_;
     bool inputGone_ = false;
+    bool hungUp_ = false;
     bool fullRedraw_ = true;
+    bool probeWanted_ = false;
     std::chrono::nanoseconds frameTime_;
 };
 
@@ -186,13 +295,16 @@ OpenedDisplay openTerminalDisplay(const Settings& settings)
 
     const terminal::ColourDepth depth = terminal::colourDepthFor(probe.colours, std::getenv("COLORTERM"));
     const double frameUs = settings.frameMs > 0 ? settings.frameMs * 1000.0 : 1e6 / 60.0;
-    auto display = std::make_unique<TerminalDisplay>(inputIsTerminal ? STDIN_FILENO : -1,
-                                                     terminal::paletteSequences(depth),
-                                                     std::chrono::nanoseconds{static_cast<std::int64_t>(frameUs * 1e3)});
+    const terminal::ColourDepth pictureDepth = terminal::pictureDepthFor(depth, std::getenv("NO_COLOR"));
+    auto display = std::make_unique<TerminalDisplay>(
+        inputIsTerminal ? STDIN_FILENO : -1, terminal::paletteSequences(pictureDepth), settings.terminalGraphics,
+        pictureDepth != terminal::ColourDepth::none || depth == terminal::ColourDepth::none,
+        std::chrono::nanoseconds{static_cast<std::int64_t>(frameUs * 1e3)});
     // The handlers first, so no moment leaves the terminal taken and unguarded.
     terminal::guardModes();
     if (!terminal::takeTerminal())
         throw DisplayUnavailable("the terminal's modes cannot be set");
+    display->start();
 
     OpenedDisplay opened;
     opened.display = std::move(display);

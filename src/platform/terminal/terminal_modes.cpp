@@ -133,8 +133,13 @@ bool takeTerminal()
     const HeldSignals held{SIGTSTP, SIGCONT, SIGWINCH};
     // TCSANOW: keys typed before the start wait for the first key test.
     // SIGTTOU is not held: started in the background, the program stops
-    // here until it is brought to the foreground.
-    if (::tcsetattr(state.modesFd, TCSANOW, &state.rawModes) != 0)
+    // here until it is brought to the foreground, and the call, broken off
+    // by the stop, is made again.
+    int result = 0;
+    do
+        result = ::tcsetattr(state.modesFd, TCSANOW, &state.rawModes);
+    while (result != 0 && errno == EINTR);
+    if (result != 0)
         return false;
     state.displayOpen = 1;
     state.onAlternateScreen = 1;
@@ -174,8 +179,6 @@ void leaveAlternateScreen()
 
 bool terminalTaken() { return state.active != 0; }
 bool onAlternateScreen() { return state.onAlternateScreen != 0; }
-bool changePending() { return state.resized != 0 || state.resumed != 0; }
-
 bool takeResized()
 {
     if (state.resized == 0)
@@ -184,13 +187,13 @@ bool takeResized()
     return true;
 }
 
-bool retakeIfContinued()
+bool retakeIfForeground()
 {
-    if (state.resumed == 0)
-        return false;
+    const bool resumed = state.resumed != 0;
     state.resumed = 0;
-    if (state.active == 0 && state.displayOpen != 0 && inForeground())
-        takeTerminalAgain();
+    if (state.active != 0 || state.displayOpen == 0 || !inForeground())
+        return resumed;
+    takeTerminalAgain();
     return true;
 }
 

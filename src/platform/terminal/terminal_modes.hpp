@@ -36,15 +36,14 @@ void leaveAlternateScreen();
 bool terminalTaken();
 bool onAlternateScreen();
 
-// SIGWINCH or SIGCONT has come and not been taken yet.
-bool changePending();
-
 // True once after each SIGWINCH.
 bool takeResized();
 
-// After SIGCONT: takes the terminal again when the job is in the
-// foreground. True once after each SIGCONT: the terminal may have changed
+// Takes the terminal again when it is not ours and the job is in the
+// foreground now: after SIGCONT, and after `fg` of a job that was
+// continued in the background, which sends no signal. True once after
+// each SIGCONT and after each taking: the terminal may have changed
 // meanwhile.
-bool retakeIfContinued();
+bool retakeIfForeground();
 
 }  // namespace flyby::terminal

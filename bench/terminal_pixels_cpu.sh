@@ -1,0 +1,46 @@
+# CPU time of flyby animating at 50 frames a second in xterm as a VT340
+# (sixel) and in kitty (its graphics protocol) under a private Xvfb, as a
+# share of one core: utime + stime of flyby's own process over wall time.
+# FLYBY_BIN=<directory of flyby> bash bench/terminal_pixels_cpu.sh [SECONDS]
+set -u
+: "${FLYBY_BIN:?FLYBY_BIN must name the directory of the flyby binary}"
+seconds=${1:-10}
+W=$(mktemp -d)
+xvfb=
+terminal=
+trap '[ -n "$terminal" ] && kill "$terminal" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$W"' EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$W/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$W/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(tr -d '[:space:]' <"$W/display")"
+
+cat >"$W/run.sh" <<RUN
+echo \$\$ >"$W/pid"
+FLYBY_DISPLAY=terminal FLYBY_FRAME_MS=20 exec "$FLYBY_BIN/flyby"
+RUN
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+measure() {
+    local name=$1
+    shift
+    rm -f "$W/pid"
+    "$@" -e sh "$W/run.sh" >/dev/null 2>&1 &
+    terminal=$!
+    for _ in $(seq 100); do [ -s "$W/pid" ] && break; sleep 0.1; done
+    local pid
+    pid=$(cat "$W/pid")
+    sleep 2  # past start-up
+    local t0 a t1 b
+    t0=$(ticks "$pid") a=$(date +%s.%N)
+    sleep "$seconds"
+    t1=$(ticks "$pid") b=$(date +%s.%N)
+    kill "$terminal" 2>/dev/null
+    wait "$terminal" 2>/dev/null
+    terminal=
+    awk -v t="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" -v a="$a" -v b="$b" -v name="$name" \
+        'BEGIN { cpu = t / hz; wall = b - a; printf "%s: flyby %.3f s CPU in %.2f s = %.2f%% of one core\n", name, cpu, wall, 100 * cpu / wall }'
+}
+
+measure "xterm -ti vt340 (sixel)" xterm -ti vt340 -geometry 100x40 -fa Mono -fs 10
+measure "kitty" env LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o initial_window_width=900 -o initial_window_height=640

@@ -1,0 +1,160 @@
+// The answers to the probe, read from the front of what came back; the
+// choice of picture from them.
+
+#include "platform/terminal/terminal_answers.hpp"
+
+#include <array>
+#include <charconv>
+
+#include "platform/terminal/pixel_picture.hpp"
+
+namespace flyby::terminal {
+
+namespace {
+
+constexpr char escape = '\x1b';
+
+// "a;b;c": the numbers, at most three (missing ones 0).
+std::array<int, 3> numbers(std::string_view text)
+{
+    std::array<int, 3> values{};
+    std::size_t index = 0;
+    while (!text.empty() && index < values.size()) {
+        const std::size_t end = std::min(text.find(';'), text.size());
+        std::from_chars(text.data(), text.data() + end, values[index]);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        ++index;
+    }
+    return values;
+}
+
+bool hasAttribute(std::string_view list, int wanted)
+{
+    while (!list.empty()) {
+        const std::size_t end = std::min(list.find(';'), list.size());
+        int value = -1;
+        std::from_chars(list.data(), list.data() + end, value);
+        if (value == wanted)
+            return true;
+        list.remove_prefix(std::min(end + 1, list.size()));
+    }
+    return false;
+}
+
+// A control sequence's answer: true when it is one (and taken in).
+bool takeControlAnswer(std::string_view parameters, char final, TerminalAnswers& answers)
+{
+    if (final == 'c' && !parameters.empty() && parameters.front() == '?') {
+        answers.deviceAttributes = true;
+        answers.sixel = hasAttribute(parameters.substr(1), 4);
+        return true;
+    }
+    if (final != 't')
+        return false;
+    const std::array<int, 3> n = numbers(parameters);
+    if (n[0] == 6) {
+        answers.cellHeight = n[1];
+        answers.cellWidth = n[2];
+    } else if (n[0] == 4) {
+        answers.windowHeight = n[1];
+        answers.windowWidth = n[2];
+    }
+    return true;
+}
+
+}  // namespace
+
+ProbeReading readAnswers(std::string_view bytes, bool last)
+{
+    ProbeReading reading;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::string_view rest = bytes.substr(i);
+        if (rest.starts_with("\x1b_")) {
+            // An application program command: kitty's answer.
+            const std::size_t end = rest.find("\x1b\\");
+            if (end == std::string_view::npos) {
+                reading.waiting = !last;
+                break;
+            }
+            const std::string_view body = rest.substr(2, end - 2);
+            if (body.starts_with("Gi=31;") && body.substr(6).starts_with("OK"))
+                reading.answers.kitty = true;
+            i += end + 2;
+            continue;
+        }
+        if (rest.starts_with("\x1b[")) {
+            std::size_t f = 2;
+            while (f < rest.size() && ((rest[f] >= '0' && rest[f] <= '?')))
+                ++f;
+            if (f >= rest.size()) {
+                if (!last) {
+                    reading.waiting = true;
+                    break;
+                }
+                reading.keys += rest;  // what may be a key's sequence, cut short
+                break;
+            }
+            if (!takeControlAnswer(rest.substr(2, f - 2), rest[f], reading.answers))
+                reading.keys += rest.substr(0, f + 1);
+            i += f + 1;
+            continue;
+        }
+        if (rest.front() == escape && rest.size() == 1 && !last) {
+            reading.waiting = true;
+            break;
+        }
+        reading.keys += rest.front();
+        ++i;
+    }
+    return reading;
+}
+
+TerminalSize sizeWithCells(TerminalSize cells, const TerminalAnswers& answers, int pixelsWide, int pixelsHigh)
+{
+    if (answers.cellWidth > 0 && answers.cellHeight > 0) {
+        cells.cellWidth = answers.cellWidth;
+        cells.cellHeight = answers.cellHeight;
+        return cells;
+    }
+    const int wide = answers.windowWidth > 0 ? answers.windowWidth : pixelsWide;
+    const int high = answers.windowHeight > 0 ? answers.windowHeight : pixelsHigh;
+    if (wide > 0 && high > 0 && cells.columns > 0 && cells.rows > 0) {
+        cells.cellWidth = wide / cells.columns;
+        cells.cellHeight = high / cells.rows;
+    }
+    return cells;
+}
+
+PictureMode choosePicture(TerminalGraphics setting, const TerminalAnswers& answers, bool multiplexer,
+                          const TerminalSize& size)
+{
+    PictureMode wanted = PictureMode::braille;
+    switch (setting) {
+    case TerminalGraphics::braille: return PictureMode::braille;
+    case TerminalGraphics::kitty: wanted = PictureMode::kitty; break;
+    case TerminalGraphics::sixel: wanted = PictureMode::sixel; break;
+    case TerminalGraphics::automatic:
+        if (multiplexer)
+            return PictureMode::braille;
+        if (answers.kitty)
+            wanted = PictureMode::kitty;
+        else if (answers.sixel)
+            wanted = PictureMode::sixel;
+        break;
+    }
+    if (wanted == PictureMode::braille || pixelLayoutFor(size).scale == 0)
+        return PictureMode::braille;
+    return wanted;
+}
+
+bool insideMultiplexer(const char* tmux, const char* sty, const char* term)
+{
+    auto set = [](const char* value) { return value != nullptr && *value != '\0'; };
+    if (set(tmux) || set(sty))
+        return true;
+    const std::string_view type = term != nullptr ? term : "";
+    return type.starts_with("screen") || type.starts_with("tmux");
+}
+
+}  // namespace flyby::terminal

@@ -1,0 +1,56 @@
+#pragma once
+// The probe of the terminal's pictures: the queries sent at the start (the
+// kitty graphics query, the cell and window sizes in pixels, and the
+// primary device attributes last, which every terminal answers, so its
+// answer says that all the others are in), and the reading of what comes
+// back, which is told apart from keys typed meanwhile. No I/O.
+
+#include <string>
+#include <string_view>
+
+#include "platform/settings.hpp"
+#include "platform/terminal/painter.hpp"
+
+namespace flyby::terminal {
+
+inline constexpr std::string_view probeQueries =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"  // kitty: is a 1x1 image taken?
+    "\x1b[16t"                                     // the cell size in pixels
+    "\x1b[14t"                                     // the text area's size in pixels
+    "\x1b[c";                                      // primary device attributes
+
+struct TerminalAnswers {
+    bool deviceAttributes = false;  // answered: nothing else is to come
+    bool sixel = false;             // attribute 4
+    bool kitty = false;             // the graphics query answered OK
+    int cellWidth = 0, cellHeight = 0;
+    int windowWidth = 0, windowHeight = 0;
+};
+
+struct ProbeReading {
+    TerminalAnswers answers;
+    std::string keys;      // the bytes that are no answer, in order
+    bool waiting = false;  // an answer has begun and not ended
+};
+
+// Reads the bytes that have come since the queries. With `last` (no more
+// will be read) an answer cut short is dropped, and the start of what may
+// be a key sequence is kept as keys.
+ProbeReading readAnswers(std::string_view bytes, bool last);
+
+// The cell size: answered, else the window size in pixels over the cells
+// (from the answer, else from the terminal's own size report, `pixels`).
+TerminalSize sizeWithCells(TerminalSize cells, const TerminalAnswers& answers, int pixelsWide, int pixelsHigh);
+
+enum class PictureMode { braille, sixel, kitty };
+
+// The picture for the setting: forced, or (auto) the best answered for;
+// inside tmux or screen, or without room for the surface at scale 1,
+// braille.
+PictureMode choosePicture(TerminalGraphics setting, const TerminalAnswers& answers, bool insideMultiplexer,
+                          const TerminalSize& size);
+
+// TMUX or STY set, or TERM naming screen or tmux.
+bool insideMultiplexer(const char* tmux, const char* sty, const char* term);
+
+}  // namespace flyby::terminal

@@ -1,0 +1,120 @@
+# The terminal under faults, in a tmux pane with an interactive bash: Ctrl+C
+# and SIGINT end a long idle wait at once while other keys wait for the key
+# test; a job stopped, continued in the background and brought back with
+# `fg` takes the terminal again, as does one started with `&`; a terminal
+# that hangs up without a signal ends flyby with SIGHUP's status; NO_COLOR
+# draws without colours.
+source "$(dirname "$0")/terminal_lib.sh"
+
+start_pane 160 50
+
+pane_modes() { stty -a -F "$(tm display -p -t t '#{pane_tty}')"; }
+alternate_screen() { [ "$(tm display -p -t t '#{alternate_on}')" = "$1" ]; }
+stopped() { [ -f "$W/$1.pid" ] && [ "$(awk '{print $3}' "/proc/$(cat "$W/$1.pid")/stat" 2>/dev/null)" = T ]; }
+raw_modes() { [ "$(pane_modes)" != "$(cat "$W/$1.before")" ]; }
+ended_well() {
+    wait_for "$2" finished "$1" || fail "$1: flyby did not end"
+    [ "$(status_of "$1")" = 0 ] || fail "$1: status $(status_of "$1")"
+    [ -s "$W/$1.leftover" ] && fail "$1: left for the shell: $(od -c "$W/$1.leftover")"
+    same_modes "$1"
+    wait_for 10 prompt_shown || fail "$1: no prompt after the end"
+}
+
+# A frame's idle wait of about half an hour: 'a' waits for the key test,
+# Ctrl+C ends the run at once, with the 'a' not left for the shell.
+type_line "clear; bash $W/run.sh idle 99999999"
+wait_for 30 alternate_screen 1 || fail "idle: the terminal was not taken"
+wait_for 30 raw_modes idle || fail "idle: no raw modes"
+tm send-keys -t t a
+sleep 1
+running idle || fail "idle: a key other than Ctrl+C ended the wait"
+tm send-keys -t t C-c
+ended_well idle 3
+
+type_line "clear; bash $W/run.sh sigint 99999999"
+wait_for 30 alternate_screen 1 || fail "sigint: the terminal was not taken"
+kill -INT "$(cat "$W/sigint.pid")"
+ended_well sigint 3
+
+# Stopped as a job (the whole job: the shell sees it stop), continued in
+# the background: no picture; then `fg`, which sends no SIGCONT to a
+# running job: the terminal is taken again and the picture drawn.
+type_line "clear; bash $W/run.sh job"
+wait_for 30 has_braille || fail "job: no picture"
+# The job is the shell that runs flyby: flyby is stopped first, so that it
+# has put the terminal back before the shell reports the job stopped.
+kill -TSTP "$(cat "$W/job.pid")"
+wait_for 10 stopped job || fail "job: SIGTSTP did not stop flyby"
+wait_for 30 alternate_screen 0 || fail "job: the main screen is not back while stopped"
+kill -TSTP "$(ps -o ppid= "$(cat "$W/job.pid")")"
+wait_for 10 prompt_shown || fail "job: the shell did not see the job stop"
+type_line "bg"
+sleep 1
+running job || fail "job: ended when continued in the background"
+alternate_screen 0 || fail "job: took the terminal in the background"
+type_line "fg"
+wait_for 10 alternate_screen 1 || fail "job: the alternate screen is not taken again after fg"
+wait_for 10 raw_modes job || fail "job: raw modes not taken again after fg"
+wait_for 10 has_braille || fail "job: not drawn again after fg"
+tm send-keys -t t q
+ended_well job 10
+
+# Started in the background: stopped by SIGTTOU when it sets the modes,
+# then brought to the foreground, where it runs.
+type_line "clear; bash $W/run.sh bgstart &"
+wait_for 10 stopped bgstart || fail "bgstart: not stopped in the background"
+type_line "fg"
+wait_for 10 has_braille || fail "bgstart: no picture after fg"
+running bgstart || fail "bgstart: ended with status $(status_of bgstart)"
+tm send-keys -t t q
+ended_well bgstart 10
+
+# The same with a SIGINT waiting while it is stopped: its handler breaks the
+# modes' call off with EINTR when continued, which is no failure; the SIGINT
+# is Ctrl+C and ends the run normally.
+type_line "clear; bash $W/run.sh bgint &"
+wait_for 10 stopped bgint || fail "bgint: not stopped in the background"
+kill -INT "$(cat "$W/bgint.pid")"
+type_line "fg"
+ended_well bgint 10
+
+# NO_COLOR: the same braille, no colour selected.
+coloured() { tm capture-pane -p -e -t t | grep -q $'\e\[[0-9;]*3[0-9;]*m'; }
+type_line "clear; bash $W/run.sh colour"
+wait_for 30 has_braille || fail "colour: no picture"
+coloured || fail "colour: the check sees no colour without NO_COLOR"
+tm send-keys -t t q
+ended_well colour 10
+type_line "clear; NO_COLOR=1 bash $W/run.sh nocolour"
+wait_for 30 has_braille || fail "NO_COLOR: no picture"
+coloured && fail "NO_COLOR: the picture has colours"
+tm send-keys -t t q
+ended_well nocolour 10
+
+# A terminal that goes away while its session's leader ignores SIGHUP: no
+# signal reaches flyby, yet it ends as SIGHUP would, at the report's prompt
+# and during the animation alike.
+cat >"$W/hup.sh" <<'HUP'
+name=$1
+shift
+trap '' HUP
+cd "$(dirname "$0")"
+FLYBY_DISPLAY=terminal sh -c 'echo $$ >"$0.pid"; exec "$@"' "$name" "$FLYBY_BIN/flyby" "$@"
+echo $? >"$name.status.part"
+mv "$name.status.part" "$name.status"
+HUP
+hangs_up() {
+    local name=$1
+    shift
+    # A pane of its own (tmux 3.3 cannot make a window in a manual-size session).
+    local id
+    id=$(tm split-window -d -P -F '#{pane_id}' -t t "env FLYBY_BIN='$FLYBY_BIN' sh $W/hup.sh $name $*") || fail "$name: no pane"
+    wait_for 30 running "$name" || fail "$name: flyby did not start"
+    sleep 1
+    tm kill-pane -t "$id"
+    wait_for 5 finished "$name" || fail "$name: flyby still runs after the terminal hung up"
+    [ "$(status_of "$name")" = 129 ] || fail "$name: status $(status_of "$name"), not 129"
+}
+hangs_up hupreport 1E39
+hangs_up hupanimation
+echo PASS

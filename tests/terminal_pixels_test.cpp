@@ -1,0 +1,404 @@
+// The pixel pictures: sixel and kitty images read back into pixels, the
+// probe's answers told from keys, and the choice of picture.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/graphics_screen.hpp"
+#include "platform/terminal/kitty_picture.hpp"
+#include "platform/terminal/picture_choice.hpp"
+#include "platform/terminal/pixel_picture.hpp"
+#include "platform/terminal/sixel_picture.hpp"
+#include "platform/terminal/terminal_answers.hpp"
+#include "support/headless_run.hpp"
+
+namespace flyby::terminal {
+namespace {
+
+using Canvas = std::vector<Rgb8>;
+
+// What a terminal shows for a sixel colour given in whole percents.
+Rgb8 fromPercents(int r, int g, int b)
+{
+    auto level = [](int percent) { return static_cast<std::uint8_t>((percent * 255 + 50) / 100); };
+    return {level(r), level(g), level(b)};
+}
+
+Rgb8 asSixelShows(std::uint8_t index)
+{
+    const Rgb8 c = rgbPalette[index & 15u];
+    auto percent = [](std::uint8_t v) { return (v * 100 + 127) / 255; };
+    return fromPercents(percent(c.red), percent(c.green), percent(c.blue));
+}
+
+// A sixel reader of what the encoder uses: colour definitions in RGB
+// percents, colour selection, repeats, '$' and '-'; pixels not drawn keep
+// what the canvas held.
+void drawSixel(std::string_view bytes, int width, Canvas& canvas)
+{
+    ASSERT_TRUE(bytes.starts_with("\x1bP0;1;0q")) << "no sixel introducer";
+    ASSERT_TRUE(bytes.ends_with("\x1b\\"));
+    std::array<Rgb8, 256> registers{};
+    std::size_t i = bytes.find('q') + 1;
+    auto number = [&] {
+        int n = 0;
+        while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9')
+            n = n * 10 + (bytes[i++] - '0');
+        return n;
+    };
+    int x = 0, band = 0, colour = 0;
+    const int height = static_cast<int>(canvas.size()) / width;
+    while (i < bytes.size() - 2) {
+        const char c = bytes[i];
+        if (c == '"') {
+            ++i;
+            for (int k = 0; k < 4; ++k) {
+                number();
+                if (bytes[i] == ';')
+                    ++i;
+            }
+        } else if (c == '#') {
+            ++i;
+            colour = number();
+            if (bytes[i] == ';') {
+                ++i;
+                std::array<int, 4> v{};
+                for (int& value : v) {
+                    value = number();
+                    if (bytes[i] == ';')
+                        ++i;
+                }
+                ASSERT_EQ(v[0], 2) << "not an RGB colour";
+                registers[static_cast<std::size_t>(colour)] = fromPercents(v[1], v[2], v[3]);
+            }
+        } else if (c == '$') {
+            ++i;
+            x = 0;
+        } else if (c == '-') {
+            ++i;
+            x = 0;
+            ++band;
+        } else {
+            int repeat = 1;
+            if (c == '!') {
+                ++i;
+                repeat = number();
+            }
+            const int bits = bytes[i++] - '?';
+            ASSERT_TRUE(bits >= 0 && bits < 64) << "a byte that is no sixel at " << i;
+            for (int k = 0; k < repeat; ++k, ++x)
+                for (int r = 0; r < 6; ++r)
+                    if ((bits >> r & 1) != 0 && band * 6 + r < height && x < width)
+                        canvas[static_cast<std::size_t>((band * 6 + r) * width + x)] =
+                            registers[static_cast<std::size_t>(colour)];
+        }
+    }
+}
+
+Canvas expectedCanvas(std::span<const std::uint8_t> pixels, int scale, Rgb8 (*colourOf)(std::uint8_t))
+{
+    Canvas canvas(static_cast<std::size_t>(screenWidth * screenHeight * scale * scale));
+    for (int y = 0; y < screenHeight * scale; ++y)
+        for (int x = 0; x < screenWidth * scale; ++x)
+            canvas[static_cast<std::size_t>(y * screenWidth * scale + x)] =
+                colourOf(pixels[static_cast<std::size_t>(y / scale * screenWidth + x / scale)]);
+    return canvas;
+}
+
+std::size_t differences(const Canvas& a, const Canvas& b)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        count += a[i] == b[i] ? 0 : 1;
+    return count + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
+std::vector<std::uint8_t> frameAfter(std::uint64_t frames)
+{
+    testing::HeadlessRun run;
+    run.frames(frames);
+    const auto pixels = run.screen().pixels();
+    return {pixels.begin(), pixels.end()};
+}
+
+TEST(Sixel, AWholeFrameReadsBackAsTheFrame)
+{
+    for (const int scale : {1, 2}) {
+        const std::vector<std::uint8_t> frame = frameAfter(40);
+        std::string out;
+        encodeSixel(frame, {}, wholeScreen, scale, out);
+        Canvas shown(static_cast<std::size_t>(screenWidth * screenHeight * scale * scale), Rgb8{1, 2, 3});
+        drawSixel(out, screenWidth * scale, shown);
+        EXPECT_EQ(differences(shown, expectedCanvas(frame, scale, asSixelShows)), 0u) << "scale " << scale;
+    }
+}
+
+// Over the frame shown before, only what changed is drawn, and the terminal
+// then shows the new frame exactly.
+TEST(Sixel, OnlyTheChangeTurnsOneFrameIntoTheNext)
+{
+    testing::HeadlessRun run;
+    run.frames(30);
+    const std::vector<std::uint8_t> before(run.screen().pixels().begin(), run.screen().pixels().end());
+    const PixelBox litBefore = run.screen().litBox();
+    run.frames(1);
+    const std::vector<std::uint8_t> after(run.screen().pixels().begin(), run.screen().pixels().end());
+    PixelBox changed = run.screen().litBox();
+    changed.include(litBefore);
+
+    Canvas shown = expectedCanvas(before, 1, asSixelShows);
+    std::string partial, whole;
+    encodeSixel(after, before, changed, 1, partial);
+    encodeSixel(after, {}, wholeScreen, 1, whole);
+    drawSixel(partial, screenWidth, shown);
+    EXPECT_EQ(differences(shown, expectedCanvas(after, 1, asSixelShows)), 0u);
+    EXPECT_LT(partial.size(), whole.size());
+}
+
+TEST(Sixel, HalfIntensitiesAreTheNearestPercent)
+{
+    const std::vector<std::uint8_t> frame(screenWidth * screenHeight, 9);  // 0,0,170
+    std::string out;
+    encodeSixel(frame, {}, wholeScreen, 1, out);
+    EXPECT_NE(out.find("#9;2;0;0;67"), std::string::npos);
+    EXPECT_EQ(out.find("#1;"), std::string::npos) << "a colour defined that the frame does not use";
+}
+
+// The kitty commands' base64 payload put together again.
+std::string kittyPayload(std::string_view out)
+{
+    static constexpr std::string_view digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string base64, bytes;
+    std::size_t at = 0;
+    while ((at = out.find("\x1b_G", at)) != std::string_view::npos) {
+        const std::size_t semicolon = out.find(';', at);
+        const std::size_t end = out.find("\x1b\\", at);
+        EXPECT_LE(end - semicolon - 1, 4096u) << "a chunk longer than the protocol takes";
+        base64 += out.substr(semicolon + 1, end - semicolon - 1);
+        at = end + 2;
+    }
+    unsigned value = 0;
+    int bits = 0;
+    for (const char c : base64) {
+        if (c == '=')
+            break;
+        value = value << 6 | static_cast<unsigned>(digits.find(c));
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes += static_cast<char>(value >> bits & 0xFF);
+        }
+    }
+    return bytes;
+}
+
+Rgb8 asPaletteShows(std::uint8_t index) { return rgbPalette[index & 15u]; }
+
+TEST(Kitty, TheImageIsTheFrameExactly)
+{
+    for (const int scale : {1, 3}) {
+        const std::vector<std::uint8_t> frame = frameAfter(40);
+        PngArena arena;
+        std::vector<std::uint8_t> row;
+        std::string png, out;
+        ASSERT_TRUE(encodePng(frame, scale, arena, row, png));
+        appendKittyImage(png, out);
+        EXPECT_TRUE(out.starts_with("\x1b_Ga=T,f=100,i=1,p=1,q=2,C=1,m="));
+        ASSERT_EQ(kittyPayload(out), png);
+
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
+        EXPECT_EQ(image.width, static_cast<png_uint_32>(screenWidth * scale));
+        image.format = PNG_FORMAT_RGB;
+        std::vector<Rgb8> decoded(PNG_IMAGE_SIZE(image) / 3);
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr));
+        EXPECT_EQ(differences(decoded, expectedCanvas(frame, scale, asPaletteShows)), 0u) << "scale " << scale;
+    }
+}
+
+// A changed box of odd width, at scale 1 and 2: the PNG holds its pixels.
+TEST(Kitty, AChangedBoxIsItsPixels)
+{
+    const std::vector<std::uint8_t> frame = frameAfter(40);
+    const PixelBox box{101, 50, 333, 260};
+    for (const int scale : {1, 2}) {
+        PngArena arena;
+        std::vector<std::uint8_t> row;
+        std::string png;
+        ASSERT_TRUE(encodePng(frame, scale, arena, row, png, box));
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
+        const int wide = (box.right - box.left + 1) * scale, high = (box.bottom - box.top + 1) * scale;
+        ASSERT_EQ(image.width, static_cast<png_uint_32>(wide));
+        ASSERT_EQ(image.height, static_cast<png_uint_32>(high));
+        image.format = PNG_FORMAT_RGB;
+        std::vector<Rgb8> decoded(PNG_IMAGE_SIZE(image) / 3);
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr));
+        std::size_t bad = 0;
+        for (int y = 0; y < high; ++y)
+            for (int x = 0; x < wide; ++x) {
+                const std::uint8_t index = frame[static_cast<std::size_t>((box.top + y / scale) * screenWidth +
+                                                                          box.left + x / scale)];
+                bad += decoded[static_cast<std::size_t>(y * wide + x)] == rgbPalette[index & 15u] ? 0 : 1;
+            }
+        EXPECT_EQ(bad, 0u) << "scale " << scale;
+    }
+    std::string out;
+    appendKittyChange("png", 202, 100, out);
+    EXPECT_TRUE(out.starts_with("\x1b_Ga=f,i=1,r=1,f=100,X=1,q=2,x=202,y=100,m=0;")) << out;
+}
+
+// The painters: nothing when the frame is the one shown, the image at the
+// layout's cell otherwise, a full one after a resize.
+TEST(PixelPainter, PaintsWhatChangedAtItsPlace)
+{
+    SixelPainter painter;
+    painter.resize({100, 40, 10, 20});
+    testing::HeadlessRun run;
+    run.frames(5);
+    const GraphicsScreen& screen = run.screen();
+    const std::string first(painter.paint(screen.pixels(), screen.litBox(), false));
+    EXPECT_NE(first.find("\x1b[2J"), std::string::npos) << "the first paint does not clear";
+    EXPECT_NE(first.find("\x1b[10;19H\x1bP"), std::string::npos) << "not at the centred cell";
+    EXPECT_TRUE(painter.paint(screen.pixels(), screen.litBox(), false).empty());
+    run.frames(1);
+    const std::string next(painter.paint(screen.pixels(), screen.litBox(), false));
+    EXPECT_EQ(next.find("\x1b[2J"), std::string::npos);
+    EXPECT_NE(next.find("\x1bP"), std::string::npos);
+    painter.resize({100, 40, 10, 20});
+    EXPECT_NE(std::string(painter.paint(screen.pixels(), screen.litBox(), false)).find("\x1b[2J"), std::string::npos);
+}
+
+TEST(PixelLayout, TheLargestWholeScaleCentredInCells)
+{
+    struct Case {
+        TerminalSize size;
+        PixelLayout layout;
+    };
+    for (const Case& c : {Case{{100, 40, 10, 20}, {1, 18, 9}},   // 1000x780 free
+                          Case{{200, 60, 8, 16}, {2, 20, 4}},    // 1600x944
+                          Case{{64, 21, 10, 20}, {1, 0, 0}},     // just room
+                          Case{{63, 40, 10, 20}, {0, 0, 0}},     // too narrow
+                          Case{{100, 20, 10, 20}, {0, 0, 0}},    // too low once a row is kept
+                          Case{{80, 24, 0, 0}, {1, 0, 0}}}) {    // cell size unknown
+        const PixelLayout got = pixelLayoutFor(c.size);
+        EXPECT_EQ(got.scale, c.layout.scale) << c.size.columns << "x" << c.size.rows;
+        EXPECT_EQ(got.column, c.layout.column) << c.size.columns << "x" << c.size.rows;
+        EXPECT_EQ(got.row, c.layout.row) << c.size.columns << "x" << c.size.rows;
+    }
+}
+
+TEST(ProbeAnswers, ToldApartFromKeys)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool last;
+        bool deviceAttributes, sixel, kitty, waiting;
+        int cellWidth, cellHeight;
+        std::string keys;
+    };
+    const std::string kittyAnswers = "\x1b_Gi=31;OK\x1b\\\x1b[6;18;9t\x1b[4;396;639t\x1b[?62;c";
+    for (const Case& c : std::vector<Case>{
+             {"xterm as a VT340", "\x1b[?63;1;2;4;6;9;15;16;22;28c", false, true, true, false, false, 0, 0, ""},
+             {"plain xterm", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", false, true, false, false, false, 0, 0, ""},
+             {"kitty", kittyAnswers, false, true, false, true, false, 9, 18, ""},
+             {"keys typed before", "ab\x1b[A\x03" + kittyAnswers, false, true, false, true, false, 9, 18, "ab\x1b[A\x03"},
+             {"an answer half come", "q\x1b[?6", false, false, false, false, true, 0, 0, "q"},
+             {"kitty's answer half come", "\x1b_Gi=31;O", false, false, false, false, true, 0, 0, ""},
+             {"cut short at the end", "\x1b_Gi=31;O", true, false, false, false, false, 0, 0, ""},
+             {"a refusal", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62c", false, true, false, false, false, 0, 0, ""},
+             {"an Escape at the end", "\x1b", true, false, false, false, false, 0, 0, "\x1b"},
+             {"an Escape that may begin an answer", "\x1b", false, false, false, false, true, 0, 0, ""},
+             {"a key sequence cut short", "\x1b[1;5", true, false, false, false, false, 0, 0, "\x1b[1;5"},
+         }) {
+        const ProbeReading r = readAnswers(c.bytes, c.last);
+        EXPECT_EQ(r.answers.deviceAttributes, c.deviceAttributes) << c.name;
+        EXPECT_EQ(r.answers.sixel, c.sixel) << c.name;
+        EXPECT_EQ(r.answers.kitty, c.kitty) << c.name;
+        EXPECT_EQ(r.waiting, c.waiting) << c.name;
+        EXPECT_EQ(r.answers.cellWidth, c.cellWidth) << c.name;
+        EXPECT_EQ(r.answers.cellHeight, c.cellHeight) << c.name;
+        EXPECT_EQ(r.keys, c.keys) << c.name;
+    }
+}
+
+TEST(ProbeAnswers, TheCellSizeFromTheWindowWhereNotAnswered)
+{
+    TerminalAnswers answers;
+    EXPECT_EQ(sizeWithCells({100, 40}, answers, 1000, 800).cellWidth, 10);
+    EXPECT_EQ(sizeWithCells({100, 40}, answers, 0, 0).cellWidth, 0);
+    answers.windowWidth = 1200;
+    answers.windowHeight = 400;
+    EXPECT_EQ(sizeWithCells({100, 40}, answers, 1000, 800).cellHeight, 10);
+    answers.cellWidth = 7;
+    answers.cellHeight = 14;
+    EXPECT_EQ(sizeWithCells({100, 40}, answers, 1000, 800).cellWidth, 7);
+}
+
+TEST(PictureChoice, TheBestAnsweredForWithRoom)
+{
+    TerminalAnswers both;
+    both.kitty = both.sixel = true;
+    TerminalAnswers sixelOnly;
+    sixelOnly.sixel = true;
+    const TerminalSize roomy{100, 40, 10, 20}, small{60, 20, 10, 20};
+    struct Case {
+        const char* name;
+        TerminalGraphics setting;
+        TerminalAnswers answers;
+        bool multiplexer;
+        TerminalSize size;
+        PictureMode mode;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"kitty first", TerminalGraphics::automatic, both, false, roomy, PictureMode::kitty},
+             {"sixel", TerminalGraphics::automatic, sixelOnly, false, roomy, PictureMode::sixel},
+             {"nothing answered", TerminalGraphics::automatic, {}, false, roomy, PictureMode::braille},
+             {"inside tmux", TerminalGraphics::automatic, both, true, roomy, PictureMode::braille},
+             {"no room", TerminalGraphics::automatic, both, false, small, PictureMode::braille},
+             {"forced sixel", TerminalGraphics::sixel, both, false, roomy, PictureMode::sixel},
+             {"forced kitty in tmux", TerminalGraphics::kitty, {}, true, roomy, PictureMode::kitty},
+             {"forced, no room", TerminalGraphics::kitty, both, false, small, PictureMode::braille},
+             {"forced braille", TerminalGraphics::braille, both, false, roomy, PictureMode::braille},
+         })
+        EXPECT_EQ(choosePicture(c.setting, c.answers, c.multiplexer, c.size), c.mode) << c.name;
+
+    EXPECT_TRUE(insideMultiplexer("/tmp/tmux-0/default,1,0", nullptr, "xterm"));
+    EXPECT_TRUE(insideMultiplexer(nullptr, "123.pts-0", "xterm"));
+    EXPECT_TRUE(insideMultiplexer(nullptr, nullptr, "screen-256color"));
+    EXPECT_TRUE(insideMultiplexer(nullptr, nullptr, "tmux-256color"));
+    EXPECT_FALSE(insideMultiplexer("", nullptr, "xterm-kitty"));
+}
+
+// SIGWINCH chooses again: from a pixel picture to braille and back, each
+// change clearing the last mode's picture away.
+TEST(PictureChoice, ASizeChangeChoosesAgain)
+{
+    PictureChoice choice({}, TerminalGraphics::automatic, false, true);
+    TerminalAnswers answers;
+    answers.kitty = true;
+    choice.setAnswers(answers);
+    EXPECT_NE(choice.resize({100, 40, 10, 20}), "");
+    EXPECT_EQ(choice.mode(), PictureMode::kitty);
+    EXPECT_EQ(choice.resize({110, 40, 10, 20}), "");
+    const std::string leaving(choice.resize({40, 12, 10, 20}));
+    EXPECT_EQ(choice.mode(), PictureMode::braille);
+    EXPECT_NE(leaving.find(kittyDeleteImage), std::string::npos);
+    choice.resize({100, 40, 10, 20});
+    EXPECT_EQ(choice.mode(), PictureMode::kitty);
+
+    PictureChoice noColour({}, TerminalGraphics::automatic, false, false);
+    noColour.setAnswers(answers);
+    noColour.resize({100, 40, 10, 20});
+    EXPECT_EQ(noColour.mode(), PictureMode::braille);
+}
+
+}  // namespace
+}  // namespace flyby::terminal
