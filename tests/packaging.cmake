@@ -3,9 +3,11 @@
 # package built, examined and run, the README's GIF recorded again, and
 # flyby's --help and --version against the texts that still animate.
 set(silent bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/silent.sh)
-add_test(NAME manual_pages_lint
-  COMMAND ${silent} mandoc -Tlint ${PROJECT_BINARY_DIR}/man/flyby.6 ${PROJECT_BINARY_DIR}/man/flyby-record.1
-          ${PROJECT_BINARY_DIR}/man/flyby-saver.6)
+set(manual_pages ${PROJECT_BINARY_DIR}/man/flyby.6 ${PROJECT_BINARY_DIR}/man/flyby-record.1)
+if(TARGET flyby-saver)
+  list(APPEND manual_pages ${PROJECT_BINARY_DIR}/man/flyby-saver.6)
+endif()
+add_test(NAME manual_pages_lint COMMAND ${silent} mandoc -Tlint ${manual_pages})
 add_test(NAME desktop_entry_valid
   COMMAND ${silent} desktop-file-validate ${PROJECT_SOURCE_DIR}/packaging/flyby.desktop)
 

@@ -15,6 +15,7 @@ namespace {
 volatile std::sig_atomic_t interruptCount = 0;
 volatile std::sig_atomic_t terminatedBy = 0;
 void (*restoreHook)() = nullptr;
+#ifndef __EMSCRIPTEN__
 volatile std::sig_atomic_t deadlineArmed = 0;
 volatile std::sig_atomic_t deadlineStatus = -1;
 timer_t deadlineTimer{};
@@ -24,6 +25,7 @@ extern "C" void onDeadline(int)
 {
     _exit(deadlineStatus >= 0 ? deadlineStatus : 128 + terminatedBy);
 }
+#endif
 
 extern "C" void onSignal(int number)
 {
@@ -32,8 +34,10 @@ extern "C" void onSignal(int number)
         return;
     }
     terminatedBy = number;
+#ifndef __EMSCRIPTEN__
     if (deadlineArmed != 0)
         timer_settime(deadlineTimer, 0, &deadlineDelay, nullptr);  // async-signal-safe
+#endif
     if (restoreHook != nullptr) {
         restoreHook();
         std::signal(number, SIG_DFL);
@@ -64,6 +68,11 @@ void requestInterrupt() { interruptCount = interruptCount + 1; }
 
 void endWithinAfterTermination(int graceMs, int status)
 {
+#ifdef __EMSCRIPTEN__
+    // A page has no signals to end it, and no timers of this kind.
+    (void)graceMs;
+    (void)status;
+#else
     sigevent event{};
     event.sigev_notify = SIGEV_SIGNAL;
     event.sigev_signo = SIGALRM;
@@ -74,6 +83,7 @@ void endWithinAfterTermination(int graceMs, int status)
     deadlineDelay.it_value.tv_nsec = static_cast<long>(graceMs % 1000) * 1'000'000;
     deadlineStatus = status;
     deadlineArmed = 1;
+#endif
 }
 
 int terminationSignal() { return terminatedBy; }
