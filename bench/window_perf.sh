@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # The window display's costs under a private Xvfb:
 #   - CPU time while it animates with no delay for 10 s (goal: < 5% of one core),
-#   - time from launch until the window is mapped, flyby against an empty SDL
-#     window (bench/window_empty.cpp) in the same run (goal: within 1.5x),
+#   (launch to the first picture is timed from the X server's events by
+#   bench/saver_perf.sh: xdotool's --sync polls every 500 ms and cannot),
 #   - resident memory after about 100 and about 1000 frames (goal: equal).
-# Usage: bench/window_perf.sh BUILD-DIR   (the build holds flyby and bench/window_empty)
+# Usage: bench/window_perf.sh BUILD-DIR   (the build holds flyby)
 set -euo pipefail
 build=${1:?usage: window_perf.sh BUILD-DIR}
 flyby=$build/flyby
-empty=$build/bench/window_empty
 work=$(mktemp -d)
 xvfb_pid=
 pid=
@@ -45,26 +44,6 @@ t1=$(now); c1=$(cpu_ticks "$pid")
 stop
 cpu=$(awk -v c="$((c1 - c0))" -v hz="$ticks" -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f", 100 * c / hz / (b - a)}')
 echo "CPU while animating (10 s): ${cpu}% of one core"
-
-# Launch to mapped window, median of 7, alternating the two programs.
-map_time() {
-    local start
-    start=$(now)
-    "$@" </dev/null >/dev/null 2>&1 &
-    pid=$!
-    timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^flyby' >/dev/null
-    awk -v a="$start" -v b="$(now)" 'BEGIN {printf "%.0f\n", (b - a) * 1000}'
-    stop
-}
-median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-for _ in $(seq 7); do
-    map_time "$empty" >>"$work/empty"
-    map_time env FLYBY_CLOCK=12:34:56 "$flyby" >>"$work/flyby"
-done
-empty_ms=$(median <"$work/empty")
-flyby_ms=$(median <"$work/flyby")
-echo "launch to mapped window (median of 7): flyby ${flyby_ms} ms, empty SDL window ${empty_ms} ms" \
-    "($(awk -v a="$flyby_ms" -v b="$empty_ms" 'BEGIN {printf "%.2f", a / b}')x)"
 
 # Memory: 5 ms frames, so frame 100 comes after about 0.5 s and frame 1000
 # after about 5 s.
