@@ -60,12 +60,7 @@ void WebDisplay::presentFrame(const GraphicsScreen& screen, const FrameInfo& fra
 
 bool WebDisplay::pollKeyStroke(KeyStroke& stroke)
 {
-    if (strokeCount_ == 0)
-        return false;
-    stroke = strokes_[firstStroke_];
-    firstStroke_ = (firstStroke_ + 1) % strokes_.size();
-    --strokeCount_;
-    return true;
+    return strokes_.pop(stroke);
 }
 
 void WebDisplay::writeConsole(const GraphicsScreen& screen, std::string_view text)
@@ -78,10 +73,7 @@ void WebDisplay::writeConsole(const GraphicsScreen& screen, std::string_view tex
 
 void WebDisplay::pushKeyStroke(const KeyStroke& stroke)
 {
-    if (strokeCount_ == strokes_.size())
-        return;
-    strokes_[(firstStroke_ + strokeCount_) % strokes_.size()] = stroke;
-    ++strokeCount_;
+    strokes_.push(stroke);
 }
 
 PixelBox WebDisplay::takeChangedBox()

@@ -11,6 +11,7 @@
 
 #include "platform/display.hpp"
 #include "platform/graphics_screen.hpp"
+#include "platform/key_strokes.hpp"
 #include "platform/web/embedded_font.hpp"
 
 namespace flyby::web {
@@ -28,7 +29,7 @@ public:
     // A key stroke from the page. A full buffer drops what comes after, as a
     // full keyboard buffer did.
     void pushKeyStroke(const KeyStroke& stroke);
-    bool keyWaiting() const { return strokeCount_ != 0; }
+    bool keyWaiting() const { return !strokes_.empty(); }
 
     // The picture: 640x400 pixels of R, G, B, A bytes, row by row.
     const std::uint8_t* rgba() const { return reinterpret_cast<const std::uint8_t*>(picture_.data()); }
@@ -48,9 +49,7 @@ private:
     PixelBox changed_ = wholeScreen;  // the page's canvas starts empty
     bool textShown_ = false;
     std::uint64_t framesShown_ = 0;
-    std::array<KeyStroke, 64> strokes_{};
-    std::size_t firstStroke_ = 0;
-    std::size_t strokeCount_ = 0;
+    KeyStrokes strokes_;
 };
 
 }  // namespace flyby::web

@@ -24,6 +24,7 @@
 
 #include "platform/displays.hpp"
 #include "platform/graphics_screen.hpp"
+#include "platform/key_strokes.hpp"
 #include "platform/pc98_keys.hpp"
 #include "platform/signals.hpp"
 #include "platform/system_calls.hpp"
@@ -98,9 +99,7 @@ private:
     Nanoseconds frameTime_{};
     std::optional<int> endStatus_;  // set when the window is closed
 
-    std::array<KeyStroke, 64> strokes_{};
-    std::size_t firstStroke_ = 0;
-    std::size_t strokeCount_ = 0;
+    KeyStrokes strokes_;
     bool textRepeatsKey_ = false;  // the next text event repeats a key already delivered
     unsigned keyModifiers_ = 0;    // of the last key press, for the text it types
 
@@ -294,12 +293,7 @@ bool WindowDisplay::pollKeyStroke(KeyStroke& stroke)
     if (!readsKeys_)
         return false;  // no keys to look for: the frame's own pumping serves the window
     pumpEvents();
-    if (strokeCount_ == 0)
-        return false;
-    stroke = strokes_[firstStroke_];
-    firstStroke_ = (firstStroke_ + 1) % strokes_.size();
-    --strokeCount_;
-    return true;
+    return strokes_.pop(stroke);
 }
 
 void WindowDisplay::writeConsole(const GraphicsScreen& screen, std::string_view text)
@@ -405,11 +399,7 @@ void WindowDisplay::push(const KeyStroke& stroke)
     // still goes to the key test.
     if (stroke.length == 1 && stroke.bytes[0] == 0x03)
         signals::requestInterrupt();
-    // A full buffer drops what comes after, as a full keyboard buffer did.
-    if (strokeCount_ == strokes_.size())
-        return;
-    strokes_[(firstStroke_ + strokeCount_) % strokes_.size()] = stroke;
-    ++strokeCount_;
+    strokes_.push(stroke);
 }
 
 }  // namespace
