@@ -16,8 +16,8 @@ Run::Run(std::string_view commandLine, Console& console, GraphicsScreen& screen,
 
 std::optional<int> Run::endFromOutside() const
 {
-    if (const int signal = signals::terminationSignal(); signal != 0)
-        return 128 + signal;
+    if (const int status = signals::terminationStatus(); status != 0)
+        return status;
     if (console_.interruptEndsWith && signals::takeInterrupt())
         return *console_.interruptEndsWith;
     return console_.display.endRequested();
@@ -76,7 +76,7 @@ Step Run::drawAndTestKeys()
         return finish(console_.interruptEndsWith.value_or(0));
     }
     if (keyPressed(console_))
-        return finish(signals::terminationSignal() != 0 ? 128 + signals::terminationSignal() : 0);
+        return finish(signals::terminationStatus());
     return Step::frame();
 }
 

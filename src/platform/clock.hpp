@@ -3,6 +3,8 @@
 // Declared below the program and the displays, so both can name it; runs are
 // made reproducible by handing the program a fixed clock.
 
+#include <optional>
+
 namespace flyby {
 
 struct ClockReading {
@@ -29,6 +31,18 @@ private:
 class SystemClock final : public Clock {
 public:
     ClockReading read() override;
+};
+
+// A fixed reading where one is given (a setting, an option), else the
+// machine's time of day: the choice every program makes.
+class ChosenClock final : public Clock {
+public:
+    explicit ChosenClock(std::optional<ClockReading> fixed) : fixed_(fixed) {}
+    ClockReading read() override { return fixed_ ? *fixed_ : system_.read(); }
+
+private:
+    std::optional<ClockReading> fixed_;
+    SystemClock system_;
 };
 
 }  // namespace flyby

@@ -32,7 +32,7 @@ void FramePacer::add(const Step& step, Clock::time_point now)
 void FramePacer::sleep(Display& display, bool untilKey) const
 {
     for (;;) {
-        if (signals::terminationSignal() != 0 || signals::interruptPending() || display.endRequested())
+        if (signals::pending() || display.endRequested())
             return;
         const Clock::time_point now = Clock::now();
         if (now >= deadline_)

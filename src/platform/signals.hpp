@@ -31,6 +31,8 @@ void endWithinAfterTermination(int graceMs, int status = -1);
 
 // The terminating signal received, or 0.
 int terminationSignal();
+// The exit status it asks for, 128 + the signal; 0 when none came.
+inline int terminationStatus() { return terminationSignal() != 0 ? 128 + terminationSignal() : 0; }
 
 // Whether a SIGINT or a terminating signal is waiting to be seen.
 bool pending();

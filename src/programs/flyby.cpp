@@ -183,11 +183,7 @@ int main(int argc, char** argv)
     flyby::FdByteInput standardInput(STDIN_FILENO);
     flyby::Console console{*opened.display, opened.inputRedirected ? &standardInput : nullptr, opened.outputRedirected,
                            settings.passUs};
-    flyby::SystemClock systemClock;
-    std::unique_ptr<flyby::FixedClock> fixedClock;
-    if (settings.clock)
-        fixedClock = std::make_unique<flyby::FixedClock>(*settings.clock);
-    flyby::Clock& clock = fixedClock ? static_cast<flyby::Clock&>(*fixedClock) : systemClock;
+    flyby::ChosenClock clock(settings.clock);
 
     flyby::Run run(flyby::commandLineText(argc, argv), console, *screen, clock);
     const int status = flyby::runPaced(*opened.display, [&run] { return run.step(); });

@@ -98,11 +98,7 @@ int run(const flyby::saver::Options& options, const flyby::Settings& settings, f
     auto screen = std::make_unique<flyby::GraphicsScreen>(opened.sixteenColourMode, opened.textRows);
     // No keyboard: SIGINT ends the run as the other signals do.
     flyby::Console console{*opened.display, nullptr, false, settings.passUs, 0};
-    flyby::SystemClock systemClock;
-    std::optional<flyby::FixedClock> fixedClock;
-    if (settings.clock)
-        fixedClock.emplace(*settings.clock);
-    flyby::Clock& clock = fixedClock ? static_cast<flyby::Clock&>(*fixedClock) : systemClock;
+    flyby::ChosenClock clock(settings.clock);
 
     flyby::Run animation(flyby::saver::commandLineText(options), console, *screen, clock);
     std::optional<FpsLine> fps;

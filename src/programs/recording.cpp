@@ -51,9 +51,7 @@ RecordOutcome record(const RecordOptions& options)
     RecorderDisplay display(*writer, trace.get(), options.frames, 1000.0 / options.fps, progress);
     auto screen = std::make_unique<GraphicsScreen>(options.sixteenColourMode);
     Console console{display, nullptr, true, options.passMicroseconds, exitInterrupted};
-    FixedClock fixedClock(options.clock.value_or(ClockReading{}));
-    SystemClock systemClock;
-    Clock& clock = options.clock ? static_cast<Clock&>(fixedClock) : systemClock;
+    ChosenClock clock(options.clock);
     // No time passes headless: the waits only lengthen the frames.
     Run run(options.commandLine, console, *screen, clock);
     const int status = runToTheEnd(run);

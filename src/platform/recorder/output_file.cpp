@@ -53,8 +53,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), name_(path_ =
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         while (fd_ < 0 && errno == EINTR && !signals::pending());
         if (fd_ < 0 && errno == EINTR)
-            throw RecordingFailure{signals::terminationSignal() != 0 ? 128 + signals::terminationSignal()
-                                                                     : exitInterrupted,
+            throw RecordingFailure{signals::terminationStatus() != 0 ? signals::terminationStatus() : exitInterrupted,
                                    "interrupted; nothing was written", EINTR};
         if (fd_ < 0)
             failWithErrno(exitCannotCreate, "cannot open " + path_, errno);
