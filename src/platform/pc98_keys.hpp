@@ -47,6 +47,9 @@ inline constexpr std::uint8_t tabKey = 0x09;
 inline constexpr std::uint8_t backspaceKey = 0x08;
 inline constexpr std::uint8_t ctrlC = 0x03;
 
+// Ctrl+C, which ends an idle wait at once as SIGINT does.
+inline bool isCtrlC(const KeyStroke& stroke) { return stroke.length == 1 && stroke.bytes[0] == ctrlC; }
+
 // STOP (Pause/Break): the old break handler only counted requests, and
 // nothing ever read the count. Displays call this and deliver no stroke.
 void recordBreakRequest();

@@ -1,33 +1,7 @@
 #!/usr/bin/env bash
 # flyby-record on real files: formats, the trace, exit statuses, and that a
 # failed or interrupted run leaves no file behind.
-set -uo pipefail
-
-record="${FLYBY_RECORD_BIN:?}/flyby-record"
-work=$(mktemp -d "${TMPDIR:-/tmp}/flyby-record-e2e.XXXXXX")
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-# expect_status WANT command...: runs it with stderr kept in $work/err.
-expect_status() {
-  local want=$1; shift
-  "$@" 2>"$work/err"
-  local got=$?
-  [ "$got" -eq "$want" ] || fail "$* exited $got, wanted $want: $(head -c 300 "$work/err")"
-}
-# Nothing but the named files is in the directory (temp files included).
-expect_only() {
-  local listing
-  listing=$(ls -A "$1" | tr '\n' ' ')
-  [ "$listing" = "$2" ] || fail "$1 holds '$listing', wanted '$2'"
-}
+source "$(dirname "$0")/record_lib.sh"
 
 # A GIF of 60 frames that loops.
 mkdir gif && expect_status 0 "$record" --frames 60 --out gif/a.gif

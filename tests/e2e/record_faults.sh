@@ -2,26 +2,7 @@
 # flyby-record refusing what would go wrong: a trace and an output that are
 # one file under two names, binary video on a terminal, values that would
 # break a one-line message; and --clock now.
-set -uo pipefail
-
-record="${FLYBY_RECORD_BIN:?}/flyby-record"
-work=$(mktemp -d "${TMPDIR:-/tmp}/flyby-record-faults.XXXXXX")
-session="flyby-record-faults-$$"
-cleanup() {
-  tmux kill-session -t "$session" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-expect_status() {
-  local want=$1; shift
-  "$@" 2>"$work/err"
-  local got=$?
-  [ "$got" -eq "$want" ] || fail "$* exited $got, wanted $want: $(head -c 300 "$work/err")"
-}
+source "$(dirname "$0")/record_lib.sh"
 
 # One file under two names, existing or not.
 expect_status 64 "$record" --frames 3 --trace ./z.gif --out z.gif

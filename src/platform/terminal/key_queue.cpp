@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-namespace flyby::terminal {
+#include "platform/pc98_keys.hpp"
 
-bool isCtrlC(const KeyStroke& stroke) { return stroke.length == 1 && stroke.bytes[0] == 0x03; }
+namespace flyby::terminal {
 
 std::size_t KeyQueue::room() const
 {
@@ -22,7 +22,7 @@ bool KeyQueue::queueDecoded()
     while (count_ < capacity && decoder_.take(stroke, false)) {
         strokes_[(first_ + count_) % capacity] = stroke;
         ++count_;
-        ctrlC = ctrlC || isCtrlC(stroke);
+        ctrlC = ctrlC || pc98::isCtrlC(stroke);
     }
     return ctrlC;
 }

@@ -44,7 +44,4 @@ private:
     std::size_t first_ = 0, count_ = 0;
 };
 
-// Ctrl+C as the terminal sends it: the byte 3, alone.
-bool isCtrlC(const KeyStroke& stroke);
-
 }  // namespace flyby::terminal

@@ -397,7 +397,7 @@ void WindowDisplay::push(const KeyStroke& stroke)
 {
     // Ctrl+C ends an idle wait at once, as SIGINT does; the stroke itself
     // still goes to the key test.
-    if (stroke.length == 1 && stroke.bytes[0] == 0x03)
+    if (pc98::isCtrlC(stroke))
         signals::requestInterrupt();
     strokes_.push(stroke);
 }

@@ -1,0 +1,32 @@
+# Shared by the recorder's end-to-end scripts: the program, a work folder
+# that is removed at the end (with a background run and a tmux session the
+# script may leave), and the checks' counting.
+set -uo pipefail
+
+record="${FLYBY_RECORD_BIN:?}/flyby-record"
+work=$(mktemp -d "${TMPDIR:-/tmp}/flyby-record-e2e.XXXXXX")
+pid=""
+session="flyby-record-e2e-$$"
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  tmux kill-session -t "$session" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# expect_status WANT command...: runs it with stderr kept in $work/err.
+expect_status() {
+  local want=$1; shift
+  "$@" 2>"$work/err"
+  local got=$?
+  [ "$got" -eq "$want" ] || fail "$* exited $got, wanted $want: $(head -c 300 "$work/err")"
+}
+# Nothing but the named files is in the directory (temp files included).
+expect_only() {
+  local listing
+  listing=$(ls -A "$1" | tr '\n' ' ')
+  [ "$listing" = "$2" ] || fail "$1 holds '$listing', wanted '$2'"
+}
