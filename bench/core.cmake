@@ -1,1 +1,1 @@
-flyby_bench(frame LIBS flyby_host)
+flyby_bench(frame LIBS flyby_system)

@@ -8,8 +8,8 @@
 
 #include "platform/graphics_screen.hpp"
 #include "support/headless_run.hpp"
-#include "platform/terminal/braille_picture.hpp"
-#include "platform/terminal/terminal_colours.hpp"
+#include "displays/terminal/braille_picture.hpp"
+#include "displays/terminal/terminal_colours.hpp"
 
 namespace {
 

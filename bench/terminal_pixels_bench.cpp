@@ -12,10 +12,10 @@
 #include <memory>
 
 #include "platform/graphics_screen.hpp"
-#include "platform/terminal/braille_picture.hpp"
-#include "platform/terminal/kitty_picture.hpp"
-#include "platform/terminal/sixel_picture.hpp"
-#include "platform/terminal/terminal_colours.hpp"
+#include "displays/terminal/braille_picture.hpp"
+#include "displays/terminal/kitty_picture.hpp"
+#include "displays/terminal/sixel_picture.hpp"
+#include "displays/terminal/terminal_colours.hpp"
 #include "support/headless_run.hpp"
 
 namespace {

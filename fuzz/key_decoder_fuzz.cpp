@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "figure/utf8.hpp"
-#include "platform/terminal/key_decoder.hpp"
+#include "displays/terminal/key_decoder.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/settings.hpp"
+#include "system/settings.hpp"
 
 namespace {
 

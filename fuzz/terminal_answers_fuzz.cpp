@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/terminal/terminal_answers.hpp"
+#include "displays/terminal/terminal_answers.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The run stepped from animation-frame callbacks: one frame a callback at
 // most, waits owed in time, a prompt's poll cut short by a key.
 
-#include "platform/web/animation_frames.hpp"
+#include "displays/web/animation_frames.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/fd_byte_input.hpp"
+#include "system/fd_byte_input.hpp"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -9,7 +9,7 @@
 #include <csignal>
 #include <thread>
 
-#include "platform/signals.hpp"
+#include "system/signals.hpp"
 
 namespace flyby {
 namespace {

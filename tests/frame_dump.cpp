@@ -10,7 +10,7 @@
 
 #include "app/start_up.hpp"
 #include "platform/graphics_screen.hpp"
-#include "platform/settings.hpp"
+#include "system/settings.hpp"
 #include "support/headless_run.hpp"
 
 namespace {

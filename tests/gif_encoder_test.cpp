@@ -3,8 +3,8 @@
 // fill the code table many times, given in pieces of every size; and the
 // run map the encoder finds the ends of runs with.
 
-#include "platform/recorder/gif_encoder.hpp"
-#include "platform/recorder/run_ends.hpp"
+#include "displays/recorder/gif_encoder.hpp"
+#include "displays/recorder/run_ends.hpp"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include <csignal>
 
 #include "platform/null_display.hpp"
-#include "platform/signals.hpp"
+#include "system/signals.hpp"
 #include "support/headless_run.hpp"
 
 namespace flyby {

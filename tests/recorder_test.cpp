@@ -21,15 +21,15 @@
 
 #include "platform/graphics_screen.hpp"
 #include "support/headless_run.hpp"
-#include "platform/recorder/change_box.hpp"
-#include "platform/recorder/frame_rows.hpp"
-#include "platform/recorder/frame_writers.hpp"
-#include "platform/recorder/gif_writer.hpp"
-#include "platform/recorder/png_writer.hpp"
-#include "platform/recorder/recorder_display.hpp"
-#include "platform/recorder/trace_writer.hpp"
+#include "displays/recorder/change_box.hpp"
+#include "displays/recorder/frame_rows.hpp"
+#include "displays/recorder/frame_writers.hpp"
+#include "displays/recorder/gif_writer.hpp"
+#include "displays/recorder/png_writer.hpp"
+#include "displays/recorder/recorder_display.hpp"
+#include "displays/recorder/trace_writer.hpp"
 #include "programs/recording.hpp"
-#include "platform/signals.hpp"
+#include "system/signals.hpp"
 
 namespace fs = std::filesystem;
 using flyby::screenHeight;

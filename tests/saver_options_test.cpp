@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings.hpp"
+#include "system/settings.hpp"
 
 namespace flyby::saver {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/settings.hpp"
+#include "system/settings.hpp"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "platform/quoting.hpp"
+#include "system/quoting.hpp"
 
 namespace flyby {
 namespace {

@@ -10,7 +10,7 @@
 #include "figure/bits.hpp"
 #include "figure/run_time_error.hpp"
 #include "platform/graphics_screen.hpp"
-#include "platform/clock.hpp"
+#include "system/clock.hpp"
 #include "support/digits.hpp"
 
 namespace flyby {

@@ -1,4 +1,4 @@
-#include "platform/system_calls.hpp"
+#include "system/system_calls.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <csignal>
 #include <string>
 
-#include "platform/signals.hpp"
+#include "system/signals.hpp"
 
 namespace flyby {
 namespace {

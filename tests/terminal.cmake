@@ -1,11 +1,11 @@
 # The terminal display: its device-free parts, and end-to-end runs under tmux.
-flyby_test(terminal_keys LIBS flyby_terminal_core)
-flyby_test(terminal_picture LIBS flyby_terminal_core)
-flyby_test(terminal_pixels LIBS flyby_terminal_core PkgConfig::TERMINAL_PNG)
+flyby_test(terminal_keys LIBS flyby_terminal)
+flyby_test(terminal_picture LIBS flyby_terminal)
+flyby_test(terminal_pixels LIBS flyby_terminal PkgConfig::TERMINAL_PNG)
 
 # The picture the first frame of a run should show, for the tmux tests.
 add_executable(terminal_expect terminal_expect.cpp)
-target_link_libraries(terminal_expect PRIVATE flyby_terminal_core flyby_headless flyby_host)
+target_link_libraries(terminal_expect PRIVATE flyby_terminal flyby_headless flyby_system)
 
 foreach(script picture keys report faults)
   flyby_e2e_test(terminal_${script}_e2e terminal_${script}.sh)

@@ -10,9 +10,9 @@
 
 #include "app/start_up.hpp"
 #include "platform/graphics_screen.hpp"
-#include "platform/settings.hpp"
+#include "system/settings.hpp"
 #include "support/headless_run.hpp"
-#include "platform/terminal/braille_picture.hpp"
+#include "displays/terminal/braille_picture.hpp"
 
 int main(int argc, char** argv)
 {

@@ -9,8 +9,8 @@
 
 #include "platform/key_test.hpp"
 #include "platform/pc98_keys.hpp"
-#include "platform/terminal/key_decoder.hpp"
-#include "platform/terminal/key_queue.hpp"
+#include "displays/terminal/key_decoder.hpp"
+#include "displays/terminal/key_queue.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/graphics_screen.hpp"
-#include "platform/terminal/braille_picture.hpp"
-#include "platform/terminal/terminal_colours.hpp"
+#include "displays/terminal/braille_picture.hpp"
+#include "displays/terminal/terminal_colours.hpp"
 
 namespace {
 

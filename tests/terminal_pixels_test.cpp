@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "platform/graphics_screen.hpp"
-#include "platform/terminal/kitty_picture.hpp"
-#include "platform/terminal/picture_choice.hpp"
-#include "platform/terminal/pixel_picture.hpp"
-#include "platform/terminal/sixel_picture.hpp"
-#include "platform/terminal/terminal_answers.hpp"
+#include "displays/terminal/kitty_picture.hpp"
+#include "displays/terminal/picture_choice.hpp"
+#include "displays/terminal/pixel_picture.hpp"
+#include "displays/terminal/sixel_picture.hpp"
+#include "displays/terminal/terminal_answers.hpp"
 #include "support/headless_run.hpp"
 
 namespace flyby::terminal {

@@ -1,9 +1,9 @@
 # The browser display's tests: its device-free parts compiled to WebAssembly
 # and run under node, and the page itself in Debian's chromium, headless,
 # compared with the frames of a native build.
-flyby_test(web_keys LIBS flyby_web_display)
-flyby_test(web_display LIBS flyby_web_display)
-flyby_test(animation_frames LIBS flyby_web_display)
+flyby_test(web_keys LIBS flyby_web)
+flyby_test(web_display LIBS flyby_web)
+flyby_test(animation_frames LIBS flyby_web)
 
 set(FLYBY_NATIVE_BUILD ${PROJECT_SOURCE_DIR}/build CACHE PATH
     "A native build of flyby: its frame_dump gives the page's reference frames")

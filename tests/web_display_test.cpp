@@ -1,7 +1,7 @@
 // The browser display: the RGBA picture the page draws, the box it must
 // redraw, the report's text in the embedded glyphs, and the key buffer.
 
-#include "platform/web/web_display.hpp"
+#include "displays/web/web_display.hpp"
 
 #include <gtest/gtest.h>
 

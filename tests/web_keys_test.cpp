@@ -1,7 +1,7 @@
 // The browser's keys: DOM key values through the PC-9801 mapping the window
 // uses, so each key gives the window's stroke for it.
 
-#include "platform/web/web_keys.hpp"
+#include "displays/web/web_keys.hpp"
 
 #include <gtest/gtest.h>
 

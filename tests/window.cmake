@@ -8,7 +8,7 @@ flyby_test(window_scaling LIBS flyby_window)
 # Helpers of the end-to-end tests: a reference frame computed without any
 # display, and the close request a window manager sends.
 add_executable(frame_dump frame_dump.cpp)
-target_link_libraries(frame_dump PRIVATE flyby_headless flyby_host)
+target_link_libraries(frame_dump PRIVATE flyby_headless flyby_system)
 if(NOT TARGET PkgConfig::X11)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 endif()

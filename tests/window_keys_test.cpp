@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/key_test.hpp"
-#include "platform/window/window_keys.hpp"
+#include "displays/window/window_keys.hpp"
 
 namespace flyby::window {
 namespace {

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/window/window_layout.hpp"
+#include "displays/window/window_layout.hpp"
 
 namespace flyby::window {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/graphics_screen.hpp"
-#include "platform/window/unifont.hpp"
-#include "platform/window/window_picture.hpp"
+#include "displays/window/unifont.hpp"
+#include "displays/window/window_picture.hpp"
 
 namespace flyby::window {
 namespace {

@@ -1,5 +1,5 @@
-#include "platform/window/window_scaling.hpp"
-#include "platform/window/window_picture.hpp"
+#include "displays/window/window_scaling.hpp"
+#include "displays/window/window_picture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "app/start_up.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/key_test.hpp"
-#include "platform/signals.hpp"
+#include "system/signals.hpp"
 
 namespace flyby {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/animation.hpp"
-#include "platform/clock.hpp"
+#include "system/clock.hpp"
 
 namespace flyby {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "platform/display.hpp"
-#include "platform/settings.hpp"
+#include "system/settings.hpp"
 
 namespace flyby {
 

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 
+#include "system/byte_input.hpp"
+
 namespace flyby {
 
 class GraphicsScreen;
@@ -85,17 +87,6 @@ public:
     // What one frame stands for on this device: one display refresh unless
     // the settings say otherwise.
     virtual std::chrono::nanoseconds frameTime() const { return std::chrono::nanoseconds{16'666'667}; }
-};
-
-// Standard input as a stream of bytes, for runs whose input is redirected.
-class ByteInput {
-public:
-    static constexpr int endOfInput = -1;
-    static constexpr int interrupted = -2;  // a terminating signal broke the read
-
-    virtual ~ByteInput() = default;
-    // The next byte, or endOfInput, or interrupted.
-    virtual int readByte() = 0;
 };
 
 // The console the program talks to: the display's keyboard and text layer,

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/graphics_screen.hpp"
-#include "platform/signals.hpp"
+#include "system/signals.hpp"
 
 namespace flyby {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/signals.hpp"
+#include "system/signals.hpp"
 
 namespace flyby {
 

@@ -12,14 +12,14 @@
 
 #include "app/run.hpp"
 #include "app/start_up.hpp"
-#include "platform/clock.hpp"
-#include "platform/displays.hpp"
-#include "platform/fd_byte_input.hpp"
+#include "system/clock.hpp"
+#include "displays/displays.hpp"
+#include "system/fd_byte_input.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/pacer.hpp"
-#include "platform/settings.hpp"
-#include "platform/signals.hpp"
-#include "platform/system_calls.hpp"
+#include "system/settings.hpp"
+#include "system/signals.hpp"
+#include "system/system_calls.hpp"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "app/start_up.hpp"
-#include "platform/recorder/output_file.hpp"
-#include "platform/settings.hpp"
-#include "platform/quoting.hpp"
-#include "platform/signals.hpp"
-#include "platform/system_calls.hpp"
+#include "displays/recorder/output_file.hpp"
+#include "system/settings.hpp"
+#include "system/quoting.hpp"
+#include "system/signals.hpp"
+#include "system/system_calls.hpp"
 #include "programs/recording.hpp"
 
 namespace {

@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "app/run.hpp"
-#include "platform/clock.hpp"
-#include "platform/displays.hpp"
+#include "system/clock.hpp"
+#include "displays/displays.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/pacer.hpp"
-#include "platform/quoting.hpp"
-#include "platform/settings.hpp"
-#include "platform/signals.hpp"
-#include "platform/system_calls.hpp"
+#include "system/quoting.hpp"
+#include "system/settings.hpp"
+#include "system/signals.hpp"
+#include "system/system_calls.hpp"
 #include "programs/saver_options.hpp"
 
 namespace {

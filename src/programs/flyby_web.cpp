@@ -13,13 +13,13 @@
 #include <string_view>
 
 #include "app/run.hpp"
-#include "platform/clock.hpp"
+#include "system/clock.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/pc98_keys.hpp"
-#include "platform/settings.hpp"
-#include "platform/web/animation_frames.hpp"
-#include "platform/web/web_display.hpp"
-#include "platform/web/web_keys.hpp"
+#include "system/settings.hpp"
+#include "displays/web/animation_frames.hpp"
+#include "displays/web/web_display.hpp"
+#include "displays/web/web_keys.hpp"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "app/run.hpp"
 #include "platform/graphics_screen.hpp"
-#include "platform/recorder/frame_writers.hpp"
-#include "platform/recorder/output_file.hpp"
-#include "platform/recorder/progress_bar.hpp"
-#include "platform/recorder/recorder_display.hpp"
-#include "platform/recorder/trace_writer.hpp"
+#include "displays/recorder/frame_writers.hpp"
+#include "displays/recorder/output_file.hpp"
+#include "displays/recorder/progress_bar.hpp"
+#include "displays/recorder/recorder_display.hpp"
+#include "displays/recorder/trace_writer.hpp"
 
 namespace flyby::recorder {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/clock.hpp"
-#include "platform/recorder/frame_writers.hpp"
+#include "system/clock.hpp"
+#include "displays/recorder/frame_writers.hpp"
 
 namespace flyby::recorder {
 

@@ -5,8 +5,8 @@
 
 #include <charconv>
 
-#include "platform/quoting.hpp"
-#include "platform/settings.hpp"
+#include "system/quoting.hpp"
+#include "system/settings.hpp"
 
 namespace flyby::saver {
 

@@ -1,4 +1,4 @@
-#include "platform/clock.hpp"
+#include "system/clock.hpp"
 
 #include <ctime>
 

@@ -1,10 +1,10 @@
-#include "platform/fd_byte_input.hpp"
+#include "system/fd_byte_input.hpp"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/signals.hpp"
+#include "system/signals.hpp"
 
 namespace flyby {
 

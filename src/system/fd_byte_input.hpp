@@ -1,7 +1,7 @@
 #pragma once
 // Standard input as a stream of bytes, for runs whose input is redirected.
 
-#include "platform/display.hpp"
+#include "system/byte_input.hpp"
 
 namespace flyby {
 

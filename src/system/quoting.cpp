@@ -1,4 +1,4 @@
-#include "platform/quoting.hpp"
+#include "system/quoting.hpp"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "platform/settings.hpp"
+#include "system/settings.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/quoting.hpp"
+#include "system/quoting.hpp"
 
 namespace flyby {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.hpp"
+#include "system/clock.hpp"
 
 namespace flyby {
 

@@ -1,4 +1,4 @@
-#include "platform/signals.hpp"
+#include "system/signals.hpp"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <ctime>
 #include <initializer_list>
 
-#include "platform/system_calls.hpp"
+#include "system/system_calls.hpp"
 
 namespace flyby::signals {
 

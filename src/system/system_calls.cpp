@@ -1,4 +1,4 @@
-#include "platform/system_calls.hpp"
+#include "system/system_calls.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/signals.hpp"
+#include "system/signals.hpp"
 
 namespace flyby {
 

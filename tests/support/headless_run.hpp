@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/run.hpp"
-#include "platform/clock.hpp"
+#include "system/clock.hpp"
 #include "platform/display.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/null_display.hpp"

@@ -1,13 +1,13 @@
 // The change box, row by row: the first differing byte from the left and
 // the last from the right, sixteen bytes a step where SSE2 is there.
 
-#include "platform/recorder/change_box.hpp"
+#include "displays/recorder/change_box.hpp"
 
 #include <algorithm>
 #include <bit>
 
-#include "platform/recorder/frame_rows.hpp"
-#include "platform/recorder/word_compare.hpp"
+#include "displays/recorder/frame_rows.hpp"
+#include "displays/recorder/word_compare.hpp"
 
 namespace flyby::recorder {
 

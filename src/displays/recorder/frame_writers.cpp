@@ -1,10 +1,10 @@
 // The format choice and the one place that maps a format to its writer.
 
-#include "platform/recorder/frame_writers.hpp"
+#include "displays/recorder/frame_writers.hpp"
 
-#include "platform/recorder/gif_writer.hpp"
-#include "platform/recorder/png_writer.hpp"
-#include "platform/recorder/y4m_writer.hpp"
+#include "displays/recorder/gif_writer.hpp"
+#include "displays/recorder/png_writer.hpp"
+#include "displays/recorder/y4m_writer.hpp"
 
 namespace flyby::recorder {
 

@@ -1,7 +1,7 @@
 // The LZW encoder's tables and its run shortcut; see gif_encoder.hpp for
 // how the chains of runs are kept.
 
-#include "platform/recorder/gif_encoder.hpp"
+#include "displays/recorder/gif_encoder.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -20,7 +20,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/recorder/run_ends.hpp"
+#include "displays/recorder/run_ends.hpp"
 
 namespace flyby::recorder {
 

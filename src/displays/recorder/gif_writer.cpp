@@ -1,7 +1,7 @@
 // The GIF writer over giflib (header, colour map, extensions, trailer) and
 // GifImageEncoder (each image's data, written straight to the buffer).
 
-#include "platform/recorder/gif_writer.hpp"
+#include "displays/recorder/gif_writer.hpp"
 
 #include <gif_lib.h>
 
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/recorder/change_box.hpp"
-#include "platform/recorder/frame_rows.hpp"
-#include "platform/recorder/gif_encoder.hpp"
-#include "platform/recorder/output_file.hpp"
-#include "platform/recorder/word_compare.hpp"
+#include "displays/recorder/change_box.hpp"
+#include "displays/recorder/frame_rows.hpp"
+#include "displays/recorder/gif_encoder.hpp"
+#include "displays/recorder/output_file.hpp"
+#include "displays/recorder/word_compare.hpp"
 
 namespace flyby::recorder {
 

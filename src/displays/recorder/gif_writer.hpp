@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/recorder/frame_writers.hpp"
+#include "displays/recorder/frame_writers.hpp"
 
 namespace flyby::recorder {
 

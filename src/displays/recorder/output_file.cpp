@@ -2,7 +2,7 @@
 // folder where the file system allows it, else mkostemp beside the target;
 // fchmod to the mode it replaces; linked and renamed into place.
 
-#include "platform/recorder/output_file.hpp"
+#include "displays/recorder/output_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/signals.hpp"
-#include "platform/system_calls.hpp"
+#include "system/signals.hpp"
+#include "system/system_calls.hpp"
 
 namespace flyby::recorder {
 

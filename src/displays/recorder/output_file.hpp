@@ -5,7 +5,7 @@
 // behind; a device, a pipe or standard output is written directly. The
 // failures carry the sysexits status and errno they end the program with.
 // POSIX files only; every write goes through writeAll
-// (platform/system_calls.hpp).
+// (system/system_calls.hpp).
 
 #include <cstddef>
 #include <memory>

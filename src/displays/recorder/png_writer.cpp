@@ -1,7 +1,7 @@
 // The PNG writer over libpng, whose errors come back by longjmp into
 // encodePng, and POSIX calls for the private directory and the renames.
 
-#include "platform/recorder/png_writer.hpp"
+#include "displays/recorder/png_writer.hpp"
 
 #include <fcntl.h>
 #include <png.h>
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/recorder/frame_rows.hpp"
-#include "platform/recorder/output_file.hpp"
+#include "displays/recorder/frame_rows.hpp"
+#include "displays/recorder/output_file.hpp"
 
 namespace flyby::recorder {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/recorder/frame_writers.hpp"
+#include "displays/recorder/frame_writers.hpp"
 
 namespace flyby::recorder {
 

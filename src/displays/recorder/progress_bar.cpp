@@ -1,7 +1,7 @@
 // The progress bar: CLOCK_MONOTONIC for the redraw rate, writeAll to
 // standard error.
 
-#include "platform/recorder/progress_bar.hpp"
+#include "displays/recorder/progress_bar.hpp"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "platform/system_calls.hpp"
+#include "system/system_calls.hpp"
 
 namespace flyby::recorder {
 

@@ -2,7 +2,7 @@
 // The recorder's progress: a one-line bar on standard error, redrawn at
 // most five times a second (and at the last frame), erased before anything
 // else is written there. A failed write is let go: the bar is only a help.
-// Uses the monotonic clock and writeAll (platform/system_calls.hpp).
+// Uses the monotonic clock and writeAll (system/system_calls.hpp).
 
 #include <cstdint>
 

@@ -1,12 +1,12 @@
 // The recorder display's five calls; the writing itself is the writers'.
 
-#include "platform/recorder/recorder_display.hpp"
+#include "displays/recorder/recorder_display.hpp"
 
 #include <unistd.h>
 
 #include <utility>
 
-#include "platform/system_calls.hpp"
+#include "system/system_calls.hpp"
 
 namespace flyby::recorder {
 

@@ -10,10 +10,10 @@
 #include <optional>
 
 #include "platform/display.hpp"
-#include "platform/recorder/frame_writers.hpp"
-#include "platform/recorder/output_file.hpp"
-#include "platform/recorder/progress_bar.hpp"
-#include "platform/recorder/trace_writer.hpp"
+#include "displays/recorder/frame_writers.hpp"
+#include "displays/recorder/output_file.hpp"
+#include "displays/recorder/progress_bar.hpp"
+#include "displays/recorder/trace_writer.hpp"
 
 namespace flyby::recorder {
 

@@ -1,6 +1,6 @@
 // The trace's lines through snprintf, into the output file's buffer.
 
-#include "platform/recorder/trace_writer.hpp"
+#include "displays/recorder/trace_writer.hpp"
 
 #include <algorithm>
 #include <cstdio>

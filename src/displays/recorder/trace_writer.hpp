@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/display.hpp"
-#include "platform/recorder/output_file.hpp"
+#include "displays/recorder/output_file.hpp"
 
 namespace flyby::recorder {
 

@@ -1,7 +1,7 @@
 // The Y4M writer: the palette turned into Y, Cb and Cr once, then each
 // frame as three planes through a row buffer.
 
-#include "platform/recorder/y4m_writer.hpp"
+#include "displays/recorder/y4m_writer.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/recorder/frame_rows.hpp"
-#include "platform/recorder/output_file.hpp"
+#include "displays/recorder/frame_rows.hpp"
+#include "displays/recorder/output_file.hpp"
 
 namespace flyby::recorder {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/recorder/frame_writers.hpp"
+#include "displays/recorder/frame_writers.hpp"
 
 namespace flyby::recorder {
 

@@ -1,7 +1,7 @@
 // The braille layout, the cells lit from the pixels, and the painter that
 // writes only what changed into a buffer sized once per terminal size.
 
-#include "platform/terminal/braille_picture.hpp"
+#include "displays/terminal/braille_picture.hpp"
 
 #include <algorithm>
 #include <cstring>

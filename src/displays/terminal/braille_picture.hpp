@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/graphics_screen.hpp"
-#include "platform/terminal/painter.hpp"
+#include "displays/terminal/painter.hpp"
 
 namespace flyby::terminal {
 

@@ -2,7 +2,7 @@
 // what cannot be complete yet waits for more bytes or for the input to go
 // quiet.
 
-#include "platform/terminal/key_decoder.hpp"
+#include "displays/terminal/key_decoder.hpp"
 
 #include <algorithm>
 #include <span>

@@ -1,6 +1,6 @@
 // The read-ahead queue: a ring of decoded strokes in front of the decoder.
 
-#include "platform/terminal/key_queue.hpp"
+#include "displays/terminal/key_queue.hpp"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include <span>
 
 #include "platform/display.hpp"
-#include "platform/terminal/key_decoder.hpp"
+#include "displays/terminal/key_decoder.hpp"
 
 namespace flyby::terminal {
 

@@ -2,7 +2,7 @@
 // come back by longjmp into encodePng), then the base64 chunks of the
 // graphics protocol.
 
-#include "platform/terminal/kitty_picture.hpp"
+#include "displays/terminal/kitty_picture.hpp"
 
 #include <png.h>
 #include <zlib.h>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/pixel_picture.hpp"
+#include "displays/terminal/pixel_picture.hpp"
 
 namespace flyby::terminal {
 

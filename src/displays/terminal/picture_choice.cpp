@@ -1,9 +1,9 @@
 // The choice of picture mode and the change from one to another.
 
-#include "platform/terminal/picture_choice.hpp"
+#include "displays/terminal/picture_choice.hpp"
 
-#include "platform/terminal/kitty_picture.hpp"
-#include "platform/terminal/sixel_picture.hpp"
+#include "displays/terminal/kitty_picture.hpp"
+#include "displays/terminal/sixel_picture.hpp"
 
 namespace flyby::terminal {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/settings.hpp"
-#include "platform/terminal/braille_picture.hpp"
-#include "platform/terminal/terminal_answers.hpp"
+#include "system/settings.hpp"
+#include "displays/terminal/braille_picture.hpp"
+#include "displays/terminal/terminal_answers.hpp"
 
 namespace flyby::terminal {
 

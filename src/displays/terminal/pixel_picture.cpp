@@ -1,6 +1,6 @@
 // The pixel pictures' place and the frame-by-frame painter they share.
 
-#include "platform/terminal/pixel_picture.hpp"
+#include "displays/terminal/pixel_picture.hpp"
 
 #include <algorithm>
 #include <cstring>

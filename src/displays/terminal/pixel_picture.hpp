@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/graphics_screen.hpp"
-#include "platform/terminal/painter.hpp"
+#include "displays/terminal/painter.hpp"
 
 namespace flyby::terminal {
 

@@ -2,7 +2,7 @@
 // band's changed pixels sorting their sixel bits by colour, then each
 // colour's row of sixels run-length coded.
 
-#include "platform/terminal/sixel_picture.hpp"
+#include "displays/terminal/sixel_picture.hpp"
 
 #include <array>
 #include <cstring>

@@ -6,7 +6,7 @@
 // pixels that changed are drawn; the others are left as they are.
 // No I/O; needs the screen's palette.
 
-#include "platform/terminal/pixel_picture.hpp"
+#include "displays/terminal/pixel_picture.hpp"
 
 namespace flyby::terminal {
 

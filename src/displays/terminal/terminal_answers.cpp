@@ -1,12 +1,12 @@
 // The answers to the probe, read from the front of what came back; the
 // choice of picture from them.
 
-#include "platform/terminal/terminal_answers.hpp"
+#include "displays/terminal/terminal_answers.hpp"
 
 #include <array>
 #include <charconv>
 
-#include "platform/terminal/pixel_picture.hpp"
+#include "displays/terminal/pixel_picture.hpp"
 
 namespace flyby::terminal {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/settings.hpp"
-#include "platform/terminal/painter.hpp"
+#include "system/settings.hpp"
+#include "displays/terminal/painter.hpp"
 
 namespace flyby::terminal {
 

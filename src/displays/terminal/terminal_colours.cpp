@@ -1,7 +1,7 @@
 // The colour depth from terminfo and COLORTERM, and the sequences for
 // each depth, made once when the display opens.
 
-#include "platform/terminal/terminal_colours.hpp"
+#include "displays/terminal/terminal_colours.hpp"
 
 #include <string_view>
 

@@ -21,17 +21,17 @@
 #include <span>
 #include <string>
 
-#include "platform/displays.hpp"
+#include "displays/displays.hpp"
 #include "platform/graphics_screen.hpp"
-#include "platform/signals.hpp"
-#include "platform/system_calls.hpp"
-#include "platform/terminal/key_decoder.hpp"
-#include "platform/terminal/key_queue.hpp"
-#include "platform/terminal/picture_choice.hpp"
-#include "platform/terminal/terminal_answers.hpp"
-#include "platform/terminal/terminal_colours.hpp"
-#include "platform/terminal/terminal_modes.hpp"
-#include "platform/terminal/terminfo_probe.hpp"
+#include "system/signals.hpp"
+#include "system/system_calls.hpp"
+#include "displays/terminal/key_decoder.hpp"
+#include "displays/terminal/key_queue.hpp"
+#include "displays/terminal/picture_choice.hpp"
+#include "displays/terminal/terminal_answers.hpp"
+#include "displays/terminal/terminal_colours.hpp"
+#include "displays/terminal/terminal_modes.hpp"
+#include "displays/terminal/terminfo_probe.hpp"
 
 namespace flyby {
 

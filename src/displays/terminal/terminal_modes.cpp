@@ -3,7 +3,7 @@
 // strings prepared in advance, set the modes and change signal masks and
 // actions, all async-signal-safe.
 
-#include "platform/terminal/terminal_modes.hpp"
+#include "displays/terminal/terminal_modes.hpp"
 
 #include <termios.h>
 #include <unistd.h>
@@ -13,8 +13,8 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "platform/signals.hpp"
-#include "platform/system_calls.hpp"
+#include "system/signals.hpp"
+#include "system/system_calls.hpp"
 
 namespace flyby::terminal {
 

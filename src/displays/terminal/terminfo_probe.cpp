@@ -1,7 +1,7 @@
 // The terminfo look-up: set up, read, and freed again at once, so nothing
 // of curses stays behind.
 
-#include "platform/terminal/terminfo_probe.hpp"
+#include "displays/terminal/terminfo_probe.hpp"
 
 #include <curses.h>
 #include <term.h>

@@ -61,7 +61,7 @@ def main(argv):
     lines = [
         "// Generated at build time by embed_glyphs.py from " + ", ".join(fonts) + ":",
         "// the glyphs of the characters the program can print, in code point order.",
-        '#include "platform/web/embedded_font.hpp"',
+        '#include "displays/web/embedded_font.hpp"',
         "",
         "namespace flyby::web {",
         "",

@@ -1,4 +1,4 @@
-#include "platform/web/embedded_font.hpp"
+#include "displays/web/embedded_font.hpp"
 
 #include <algorithm>
 

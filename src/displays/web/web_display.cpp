@@ -1,4 +1,4 @@
-#include "platform/web/web_display.hpp"
+#include "displays/web/web_display.hpp"
 
 #include <cstdio>
 #include <cstring>

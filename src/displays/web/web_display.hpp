@@ -12,7 +12,7 @@
 #include "platform/display.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/key_strokes.hpp"
-#include "platform/web/embedded_font.hpp"
+#include "displays/web/embedded_font.hpp"
 
 namespace flyby::web {
 

@@ -1,4 +1,4 @@
-#include "platform/web/web_keys.hpp"
+#include "displays/web/web_keys.hpp"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 // digits are decoded at every lookup, cheap enough for text that shows only
 // in the error report.
 
-#include "platform/window/unifont.hpp"
+#include "displays/window/unifont.hpp"
 
 #include <algorithm>
 #include <cerrno>

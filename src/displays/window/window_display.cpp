@@ -22,19 +22,19 @@
 #include <thread>
 #include <vector>
 
-#include "platform/displays.hpp"
+#include "displays/displays.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/key_strokes.hpp"
 #include "platform/pc98_keys.hpp"
-#include "platform/signals.hpp"
-#include "platform/system_calls.hpp"
-#include "platform/window/unifont.hpp"
-#include "platform/window/window_keys.hpp"
-#include "platform/window/window_layout.hpp"
-#include "platform/window/window_picture.hpp"
-#include "platform/window/window_scaling.hpp"
-#include "platform/window/window_start.hpp"
-#include "platform/window/window_x11.hpp"
+#include "system/signals.hpp"
+#include "system/system_calls.hpp"
+#include "displays/window/unifont.hpp"
+#include "displays/window/window_keys.hpp"
+#include "displays/window/window_layout.hpp"
+#include "displays/window/window_picture.hpp"
+#include "displays/window/window_scaling.hpp"
+#include "displays/window/window_start.hpp"
+#include "displays/window/window_x11.hpp"
 
 namespace flyby {
 

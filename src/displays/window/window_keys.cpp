@@ -2,7 +2,7 @@
 // (platform/keyboard_keys.hpp), once the keypad has its Num Lock meaning;
 // everything else is a character key.
 
-#include "platform/window/window_keys.hpp"
+#include "displays/window/window_keys.hpp"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
 // Whole-number scales first, 16:10 kept always; sizes in 64 bits so that
 // no drawable's size can overflow.
 
-#include "platform/window/window_layout.hpp"
+#include "displays/window/window_layout.hpp"
 
 #include <algorithm>
 #include <cstdint>

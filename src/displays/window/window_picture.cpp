@@ -1,7 +1,7 @@
 // The picture is converted a box at a time, so the cost of a frame follows
 // what changed.
 
-#include "platform/window/window_picture.hpp"
+#include "displays/window/window_picture.hpp"
 
 #include <algorithm>
 #include <cstring>

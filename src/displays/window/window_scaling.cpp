@@ -2,7 +2,7 @@
 // looks at each block until it finds a lit pixel. Both touch only the
 // target pixels that the box covers, so a frame's cost follows its change.
 
-#include "platform/window/window_scaling.hpp"
+#include "displays/window/window_scaling.hpp"
 
 #include <algorithm>
 #include <cstdint>

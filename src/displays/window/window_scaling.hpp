@@ -9,7 +9,7 @@
 #include <span>
 
 #include "platform/graphics_screen.hpp"
-#include "platform/window/window_layout.hpp"
+#include "displays/window/window_layout.hpp"
 
 namespace flyby::window {
 

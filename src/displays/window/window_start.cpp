@@ -1,18 +1,18 @@
 // The start-up steps, each a call or two into SDL and a check of what it
 // gave; every failure is thrown with SDL's own reason.
 
-#include "platform/window/window_start.hpp"
+#include "displays/window/window_start.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "platform/displays.hpp"
+#include "displays/displays.hpp"
 #include "platform/graphics_screen.hpp"
-#include "platform/signals.hpp"
-#include "platform/window/window_layout.hpp"
-#include "platform/window/window_x11.hpp"
+#include "system/signals.hpp"
+#include "displays/window/window_layout.hpp"
+#include "displays/window/window_x11.hpp"
 
 namespace flyby::window {
 

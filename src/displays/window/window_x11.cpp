@@ -3,7 +3,7 @@
 // connection calls. They run inside Xlib: they only set flags, or write and
 // exit at once.
 
-#include "platform/window/window_x11.hpp"
+#include "displays/window/window_x11.hpp"
 
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/system_calls.hpp"
+#include "system/system_calls.hpp"
 
 namespace flyby::window::x11 {
 
