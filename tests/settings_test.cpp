@@ -10,12 +10,14 @@
 namespace flyby {
 namespace {
 
-Settings read(const std::map<std::string, std::string>& env)
+Settings read(const std::map<std::string, std::string>& env, SettingsReader reader = SettingsReader::flyby)
 {
-    return readSettings([&env](const char* name) -> const char* {
-        auto it = env.find(name);
-        return it == env.end() ? nullptr : it->second.c_str();
-    });
+    return readSettings(
+        [&env](const char* name) -> const char* {
+            auto it = env.find(name);
+            return it == env.end() ? nullptr : it->second.c_str();
+        },
+        reader);
 }
 
 TEST(Settings, Defaults)
@@ -100,6 +102,31 @@ TEST(Settings, BadValuesNameTheVariable)
             EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << "a message of more than one line";
         }
     }
+}
+
+// flyby-saver reads the timing and the seed, and nothing meant for flyby's
+// window or terminal: a bad value there leaves the saver's defaults.
+TEST(Settings, TheSaverReadsOnlyItsOwn)
+{
+    const std::map<std::string, std::string> flybys = {
+        {"FLYBY_DISPLAY", "bogus"}, {"FLYBY_COLOURS", "8"},    {"FLYBY_SCALE", "abc"},
+        {"FLYBY_FULLSCREEN", "1"},  {"FLYBY_TERMINAL_GRAPHICS", "sixel"}};
+    std::map<std::string, std::string> env = flybys;
+    env.insert({{"FLYBY_FRAME_MS", "40"}, {"FLYBY_PASS_US", "5"}, {"FLYBY_CLOCK", "01:02:03"}});
+    const Settings s = read(env, SettingsReader::saver);
+    EXPECT_EQ(s.display, DisplayKind::automatic);
+    EXPECT_EQ(s.colours, 0);
+    EXPECT_EQ(s.scale, 0);
+    EXPECT_FALSE(s.fullscreen);
+    EXPECT_EQ(s.terminalGraphics, TerminalGraphics::automatic);
+    EXPECT_EQ(s.frameMs, 40);
+    EXPECT_EQ(s.passUs, 5);
+    ASSERT_TRUE(s.clock);
+    EXPECT_EQ(s.clock->hours, 1);
+
+    EXPECT_THROW(read({{"FLYBY_SCALE", "abc"}}), UsageError) << "flyby itself still refuses it";
+    for (const char* own : {"FLYBY_FRAME_MS", "FLYBY_PASS_US", "FLYBY_CLOCK"})
+        EXPECT_THROW(read({{own, "junk"}}, SettingsReader::saver), UsageError) << own;
 }
 
 }  // namespace

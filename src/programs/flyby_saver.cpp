@@ -131,7 +131,8 @@ int main(int argc, char** argv)
             std::fputs(options.help ? flyby::saver::usageText().c_str() : "flyby-saver " FLYBY_VERSION "\n", stdout);
             return 0;
         }
-        settings = flyby::readSettings([](const char* name) { return std::getenv(name); });
+        settings = flyby::readSettings([](const char* name) { return std::getenv(name); },
+                                       flyby::SettingsReader::saver);
         if (options.colours != 0)
             settings.colours = options.colours;
         window = windowFor(options);

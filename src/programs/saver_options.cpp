@@ -142,7 +142,7 @@ std::string usageText()
            "  --help           print this help and exit\n"
            "  --version        print the version and exit\n"
            "\n"
-           "Environment: XSCREENSAVER_WINDOW, and of flyby's settings FLYBY_COLOURS,\n"
+           "Environment: XSCREENSAVER_WINDOW, and of flyby's settings only\n"
            "FLYBY_FRAME_MS, FLYBY_PASS_US and FLYBY_CLOCK (see flyby --help).\n"
            "See flyby-saver(6).\n";
 }

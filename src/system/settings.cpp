@@ -162,31 +162,34 @@ struct Variable {
     const char* help;
     const char* takes;  // what a bad value's message says it takes
     bool (*read)(std::string_view value, Settings& settings);
+    bool saverReads;    // the animation's own timing and seed, which flyby-saver shares
 };
 
 constexpr Variable variables[] = {
-    {"FLYBY_DISPLAY", "window|terminal", "force one display", "'window' or 'terminal'", readDisplay},
-    {"FLYBY_COLOURS", "16|8", "force the colour mode", "16 or 8", readColours},
+    {"FLYBY_DISPLAY", "window|terminal", "force one display", "'window' or 'terminal'", readDisplay, false},
+    {"FLYBY_COLOURS", "16|8", "force the colour mode", "16 or 8", readColours, false},
     {"FLYBY_SCALE", "N", "the window's starting scale (whole number, 1 or more)", "a whole number of 1 or more",
-     readScale},
-    {"FLYBY_FULLSCREEN", "1", "start fullscreen", "1 (or 0)", readFullscreen},
+     readScale, false},
+    {"FLYBY_FULLSCREEN", "1", "start fullscreen", "1 (or 0)", readFullscreen, false},
     {"FLYBY_FRAME_MS", "MS", "time one frame stands for (default: one display refresh)",
-     "a number of milliseconds above 0, up to 60000", readFrameMs},
+     "a number of milliseconds above 0, up to 60000", readFrameMs, true},
     {"FLYBY_PASS_US", "US", "time one idle pass stands for (default 20)",
-     "a number of microseconds from 0 to 1000000", readPassUs},
+     "a number of microseconds from 0 to 1000000", readPassUs, true},
     {"FLYBY_TERMINAL_GRAPHICS", "auto|kitty|sixel|braille",
      "the terminal's picture (default auto: the best the terminal answers for)",
-     "'auto', 'kitty', 'sixel' or 'braille'", readTerminalGraphics},
+     "'auto', 'kitty', 'sixel' or 'braille'", readTerminalGraphics, false},
     {"FLYBY_CLOCK", "HH:MM:SS[.hh]", "a fixed time of day for the random seed",
-     "a time of day HH:MM:SS or HH:MM:SS.hh", readClock},
+     "a time of day HH:MM:SS or HH:MM:SS.hh", readClock, true},
 };
 
 }  // namespace
 
-Settings readSettings(const EnvironmentLookup& lookup)
+Settings readSettings(const EnvironmentLookup& lookup, SettingsReader reader)
 {
     Settings s;
     for (const Variable& variable : variables) {
+        if (reader == SettingsReader::saver && !variable.saverReads)
+            continue;
         const char* value = lookup(variable.name);
         if (value == nullptr || *value == '\0')
             continue;  // unset, or set to nothing: the default

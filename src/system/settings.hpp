@@ -36,8 +36,14 @@ struct Settings {
 // Looks a variable up; nullptr when it is not set.
 using EnvironmentLookup = std::function<const char*(const char*)>;
 
-// Throws UsageError for a bad value.
-Settings readSettings(const EnvironmentLookup& lookup);
+// Who reads: flyby takes every variable; flyby-saver only those of the
+// animation's timing and seed (FLYBY_FRAME_MS, FLYBY_PASS_US, FLYBY_CLOCK),
+// so that a value meant for flyby's window or terminal, good or bad, never
+// stops the screensaver. What it does not read keeps its default.
+enum class SettingsReader { flyby, saver };
+
+// Throws UsageError for a bad value of a variable `reader` reads.
+Settings readSettings(const EnvironmentLookup& lookup, SettingsReader reader = SettingsReader::flyby);
 
 // "HH:MM:SS" or "HH:MM:SS.hh"; nullopt when malformed.
 std::optional<ClockReading> parseClockText(std::string_view text);

@@ -9,12 +9,12 @@ saver="$FLYBY_BIN/flyby-saver"
 helper="$WINDOW_TEST_BIN/saver_window"
 helper_pid=
 
-# start_helper W H: the helper's window, its id in $target; commands go to
-# fd 7, answers come from fd 8.
+# start_helper W H [input-only]: the helper's window, its id in $target;
+# commands go to fd 7, answers come from fd 8.
 start_helper() {
     rm -f "$work/to_helper" "$work/from_helper"
     mkfifo "$work/to_helper" "$work/from_helper"
-    "$helper" "$1" "$2" <"$work/to_helper" >"$work/from_helper" &
+    "$helper" "$@" <"$work/to_helper" >"$work/from_helper" &
     helper_pid=$!
     exec 7>"$work/to_helper" 8<"$work/from_helper"
     read -r -t 30 target <&8 || { fail "the helper made no window"; target=0; }
@@ -152,13 +152,36 @@ wait_exit 5
 # A window of its own when none is named, reversed: its first frame is
 # flyby's with the text "-".
 "$frame_dump" 12:34:56 1 "$work/ref.ppm" -
-start_saver FLYBY_SCALE=1 -- --reverse
+start_saver -- --reverse
 own=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$flyby_pid" --name '^flyby-saver$' | head -n 1)
 [ -n "$own" ] || fail "no window of its own"
 [ -z "$own" ] || poll 30 shows "$own" 1 0 0 || fail "its own window, reversed: $(cat "$work/why")"
 kill -TERM "$flyby_pid"
 wait_exit 5
 [ "$status" = 0 ] || fail "its own window then SIGTERM: status $status, want 0"
+
+# flyby's settings are not the saver's: bad values meant for flyby's window
+# or terminal leave it drawing as ever; a bad one of its own is refused.
+"$frame_dump" 12:34:56 1 "$work/ref.ppm"
+start_helper 640 400
+start_saver FLYBY_SCALE=abc FLYBY_DISPLAY=bogus FLYBY_COLOURS=3 FLYBY_FULLSCREEN=yes FLYBY_TERMINAL_GRAPHICS=x \
+    -- --window-id "$target"
+shows_or_ended() { stopped || shows "$target" 1 0 0; }
+poll 30 shows_or_ended || true
+if stopped; then
+    wait_exit 0
+    fail "with flyby's settings set badly: status $status: $(cat "$work/err")"
+elif ! shows "$target" 1 0 0; then
+    fail "with flyby's settings set badly: $(cat "$work/why")"
+fi
+kill_flyby
+for setting in FLYBY_CLOCK=25:00:00 FLYBY_FRAME_MS=0 FLYBY_PASS_US=x; do
+    status=0
+    env "$setting" "$saver" --window-id "$target" </dev/null >/dev/null 2>"$work/err" || status=$?
+    [ "$status" = 64 ] && grep -q "^flyby-saver: bad ${setting%%=*}=" "$work/err" ||
+        fail "$setting: status $status: $(cat "$work/err")"
+done
+stop_helper
 
 # Bad options and windows: 64 or 69 and one line that says why.
 for case in "64|--delay x" "64|--delay 100000000" "64|--colours 4" "64|--window-id 0" "64|--frobnicate" \
