@@ -1,6 +1,7 @@
-// saver_window WIDTH HEIGHT: a window for flyby-saver to draw into, as
-// xscreensaver makes one. It holds the window's button presses (so a hack
-// that asks for them too fails), prints the window's id, then obeys one
+// saver_window WIDTH HEIGHT [input-only]: a window for flyby-saver to draw
+// into, as xscreensaver makes one (or, with input-only, an InputOnly window,
+// which nothing can be drawn in). It holds the window's button presses (so
+// a hack that asks for them too fails), prints the window's id, then obeys one
 // command a line on standard input, answering "ok" to each:
 //   size W H   resize the window
 //   cover      map another window over it
@@ -16,14 +17,17 @@
 
 namespace {
 
-Window makeWindow(Display* display, int width, int height, unsigned long background, bool overrideRedirect)
+Window makeWindow(Display* display, int width, int height, unsigned long background, bool overrideRedirect,
+                  bool inputOnly = false)
 {
     XSetWindowAttributes attributes{};
     attributes.background_pixel = background;
     attributes.override_redirect = overrideRedirect ? True : False;
-    const Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
-                                        static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
-                                        CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
+    // An InputOnly window has no background, and its depth is 0.
+    const Window window = XCreateWindow(
+        display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+        inputOnly ? 0 : CopyFromParent, inputOnly ? InputOnly : InputOutput, CopyFromParent,
+        inputOnly ? CWOverrideRedirect : CWBackPixel | CWOverrideRedirect, &attributes);
     XSelectInput(display, window, StructureNotifyMask | ButtonPressMask);
     XMapRaised(display, window);
     XEvent event;
@@ -37,8 +41,9 @@ Window makeWindow(Display* display, int width, int height, unsigned long backgro
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: saver_window WIDTH HEIGHT\n");
+    const bool inputOnly = argc == 4 && std::strcmp(argv[3], "input-only") == 0;
+    if (argc != 3 && !inputOnly) {
+        std::fprintf(stderr, "usage: saver_window WIDTH HEIGHT [input-only]\n");
         return 64;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -47,7 +52,7 @@ int main(int argc, char** argv)
         return 69;
     }
     const unsigned long grey = 0x404040;  // not the letterbox's black
-    const Window window = makeWindow(display, std::atoi(argv[1]), std::atoi(argv[2]), grey, true);
+    const Window window = makeWindow(display, std::atoi(argv[1]), std::atoi(argv[2]), grey, true, inputOnly);
     std::printf("0x%lx\n", window);
     std::fflush(stdout);
 

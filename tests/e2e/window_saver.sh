@@ -183,6 +183,14 @@ for setting in FLYBY_CLOCK=25:00:00 FLYBY_FRAME_MS=0 FLYBY_PASS_US=x; do
 done
 stop_helper
 
+# An InputOnly window takes no drawing: refused with 69 and one line.
+start_helper 640 400 input-only
+status=0
+timeout 20 "$saver" --window-id "$target" </dev/null >/dev/null 2>"$work/err" || status=$?
+[ "$status" = 69 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q '^flyby-saver: .*InputOnly' "$work/err" ||
+    fail "an InputOnly window: status $status, want 69 and one line: $(cat "$work/err")"
+stop_helper
+
 # Bad options and windows: 64 or 69 and one line that says why.
 for case in "64|--delay x" "64|--delay 100000000" "64|--colours 4" "64|--window-id 0" "64|--frobnicate" \
             "64|stray" "69|--window-id 0x1fffffff"; do

@@ -98,6 +98,7 @@ private:
     double frameMs_;  // from the settings; 0 follows the display's refresh
     Nanoseconds frameTime_{};
     std::optional<int> endStatus_;  // set when the window is closed
+    SDL_Rect windowedPlace_{};      // kept while full screen is ours, with no window manager
 
     KeyStrokes strokes_;
     bool textRepeatsKey_ = false;  // the next text event repeats a key already delivered
@@ -130,6 +131,7 @@ WindowDisplay::WindowDisplay(const Settings& settings, const WindowOptions& opti
       shownPixels_(static_cast<std::size_t>(screenWidth * screenHeight), 0),
       frameMs_(settings.frameMs)
 {
+    window::x11::carryOutFullscreen(window_.get(), windowedPlace_);
     readFrameTime();
     show();
     // After the first picture: text input's setup talks to the input
@@ -308,7 +310,7 @@ void WindowDisplay::waitForEvents(Nanoseconds timeout, bool)
 {
     // Any event ends the wait early, a key press among them.
     pumpEvents();
-    if (endStatus_ || timeout <= Nanoseconds{0})
+    if (endRequested() || timeout <= Nanoseconds{0})
         return;
     if (timeout < std::chrono::milliseconds{1}) {
         std::this_thread::sleep_for(timeout);  // below SDL's resolution
@@ -375,6 +377,7 @@ void WindowDisplay::handleKeyDown(const SDL_Keysym& keysym)
     if (key.toggleFullscreen) {
         const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
         SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        window::x11::carryOutFullscreen(window_.get(), windowedPlace_);
         repaint_ = true;
     }
     if (key.hasStroke)

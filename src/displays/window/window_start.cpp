@@ -115,7 +115,7 @@ OwnedWindow openWindow(const char* title, int scale, bool fullscreen)
                                         screenWidth * scale, screenHeight * scale, flags));
     if (!window)
         throw DisplayUnavailable(std::string("SDL cannot open a window: ") + SDL_GetError());
-    x11::noteConnection(window.get());
+    x11::watchWindow(window.get());
     return window;
 }
 
@@ -124,13 +124,15 @@ OwnedWindow adoptWindow(std::uint64_t id)
     OwnedWindow window(SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(id))));
     if (!window)
         throw DisplayUnavailable("SDL cannot draw in the window it was given: " + std::string(SDL_GetError()));
-    x11::watchForeignWindow(window.get());
-    if (x11::watchedWindowGone()) {
-        char named[32];
-        std::snprintf(named, sizeof named, "0x%llx", static_cast<unsigned long long>(id));
-        throw DisplayUnavailable(std::string("there is no X11 window ") + named);
-    }
-    return window;
+    const x11::GivenWindow given = x11::watchForeignWindow(window.get());
+    if (given == x11::GivenWindow::drawable)
+        return window;
+    char named[32];
+    std::snprintf(named, sizeof named, "0x%llx", static_cast<unsigned long long>(id));
+    if (given == x11::GivenWindow::inputOnly)
+        throw DisplayUnavailable(std::string("the X11 window ") + named +
+                                 " is an InputOnly window, in which nothing can be drawn");
+    throw DisplayUnavailable(std::string("there is no X11 window ") + named);
 }
 
 }  // namespace flyby::window

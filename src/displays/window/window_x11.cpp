@@ -5,11 +5,14 @@
 
 #include "displays/window/window_x11.hpp"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <vector>
 
 #include "system/system_calls.hpp"
 
@@ -52,6 +55,46 @@ Display* displayOf(SDL_Window* window, Window* id)
     return info.info.x11.display;
 }
 
+// The 32-bit items (at most `most`) of the property `name` of `window` when
+// it is of `type`; none when it is not, or the window is gone.
+std::vector<unsigned long> propertyItems(Display* display, Window window, Atom name, Atom type, long most)
+{
+    Atom typeFound = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, window, name, 0, most, False, type, &typeFound, &format, &count, &left, &data) ==
+            Success &&
+        typeFound == type && format == 32) {
+        // Xlib hands 32-bit items over as longs.
+        const auto* first = reinterpret_cast<const unsigned long*>(data);
+        items.assign(first, first + count);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return items;
+}
+
+// Whether a window manager runs that takes EWMH's full-screen state: its
+// check window names itself (a manager that has ended leaves a stale one),
+// and the root's _NET_SUPPORTED lists the state.
+bool managerTakesFullscreen(Display* display)
+{
+    const Window root = DefaultRootWindow(display);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
+    const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True);
+    if (check == None || supported == None || fullscreen == None)
+        return false;
+    const std::vector<unsigned long> manager = propertyItems(display, root, check, XA_WINDOW, 1);
+    if (manager.empty() || propertyItems(display, manager[0], check, XA_WINDOW, 1) != manager)
+        return false;
+    const std::vector<unsigned long> states = propertyItems(display, root, supported, XA_ATOM, 4096);
+    return std::find(states.begin(), states.end(), fullscreen) != states.end();
+}
+
 }  // namespace
 
 void replaceErrorHandlers(const char* program)
@@ -71,18 +114,55 @@ std::uint64_t rootWindow()
     return root;
 }
 
-void noteConnection(SDL_Window* window) { connection = displayOf(window, nullptr); }
-
-void watchForeignWindow(SDL_Window* window)
+void watchWindow(SDL_Window* window)
 {
+    // SDL selects structure events on its own windows, but passes the
+    // window's destruction on only as an X event of its own.
     Window id = 0;
-    Display* display = displayOf(window, &id);
-    connection = display;
-    if (display == nullptr)
+    connection = displayOf(window, &id);
+    if (connection == nullptr)
         return;
     watched = id;
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    XSelectInput(display, id, StructureNotifyMask | ExposureMask);
+}
+
+GivenWindow watchForeignWindow(SDL_Window* window)
+{
+    watchWindow(window);
+    if (connection == nullptr)
+        return GivenWindow::drawable;
+    XSelectInput(connection, watched, StructureNotifyMask | ExposureMask);
+    XWindowAttributes attributes{};
+    const bool answered = XGetWindowAttributes(connection, watched, &attributes) != 0;
+    XSync(connection, False);
+    if (!answered || watchedGone != 0)
+        return GivenWindow::gone;
+    return attributes.c_class == InputOnly ? GivenWindow::inputOnly : GivenWindow::drawable;
+}
+
+void carryOutFullscreen(SDL_Window* window, SDL_Rect& windowed)
+{
+    const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    Window id = 0;
+    Display* display = displayOf(window, &id);
+    if (display == nullptr || (!fullscreen && windowed.w == 0) || managerTakesFullscreen(display))
+        return;
+    SDL_Rect place = windowed;
+    if (fullscreen) {
+        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &place) != 0)
+            return;
+        XWindowAttributes now{};
+        Window child = 0;
+        if (windowed.w == 0 && XGetWindowAttributes(display, id, &now) != 0 &&
+            XTranslateCoordinates(display, id, now.root, 0, 0, &windowed.x, &windowed.y, &child) != 0) {
+            windowed.w = now.width;
+            windowed.h = now.height;
+        }
+    } else {
+        windowed = {};
+    }
+    XMoveResizeWindow(display, id, place.x, place.y, static_cast<unsigned>(place.w), static_cast<unsigned>(place.h));
+    XRaiseWindow(display, id);
     XSync(display, False);
 }
 

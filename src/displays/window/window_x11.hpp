@@ -1,8 +1,10 @@
 #pragma once
 // What the window display asks of Xlib itself, on SDL's own X connection:
-// the events SDL does not ask for on a window it was given, error handlers
-// that no library's default decides the exit of, and the root window's id.
-// Depends on SDL2's syswm header and libX11; does nothing under Wayland.
+// the events SDL does not ask for on a window it was given, the end of a
+// window destroyed by another client, full screen where no window manager
+// carries it out, error handlers that no library's default decides the exit
+// of, and the root window's id. Depends on SDL2's syswm header and libX11;
+// does nothing under Wayland.
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -20,13 +22,27 @@ void replaceErrorHandlers(const char* program);
 // The root window of the default screen of $DISPLAY; 0 when none answers.
 std::uint64_t rootWindow();
 
-// Notes SDL's connection, that of `window`, for settle().
-void noteConnection(SDL_Window* window);
+// Watches `window`, one SDL made, for its end: another client (a session
+// manager, `xdotool windowclose`) may destroy it. Notes SDL's connection,
+// that of `window`, for settle().
+void watchWindow(SDL_Window* window);
+
+// A window SDL was given: one to draw in, one that is gone, or an InputOnly
+// window, in which nothing can be drawn.
+enum class GivenWindow { drawable, gone, inputOnly };
 
 // Asks, on SDL's connection, for the structure and expose events of a window
 // SDL was given (SDL selects none there; button presses, which the window's
 // owner may hold, are never asked for), and watches it for its end.
-void watchForeignWindow(SDL_Window* window);
+GivenWindow watchForeignWindow(SDL_Window* window);
+
+// SDL asks the window manager for full screen and for its end. Where none
+// runs that takes the request (a bare X session, a kiosk), nobody would
+// carry it out: here the window is moved over the whole display as it
+// goes full screen, its place before kept in `windowed`, and put back there
+// as it leaves. Call after each change of the mode (SDL's flag tells
+// which); a window that is not full screen and has no place kept stays.
+void carryOutFullscreen(SDL_Window* window, SDL_Rect& windowed);
 
 // Notes the end of the watched window among the X events SDL passes on.
 void noteEvent(const SDL_SysWMmsg& message);
