@@ -130,8 +130,7 @@ OwnedWindow adoptWindow(std::uint64_t id)
     char named[32];
     std::snprintf(named, sizeof named, "0x%llx", static_cast<unsigned long long>(id));
     if (given == x11::GivenWindow::inputOnly)
-        throw DisplayUnavailable(std::string("the X11 window ") + named +
-                                 " is an InputOnly window, in which nothing can be drawn");
+        throw DisplayUnavailable(std::string("the X11 window ") + named + " is an InputOnly window");
     throw DisplayUnavailable(std::string("there is no X11 window ") + named);
 }
 
