@@ -58,6 +58,8 @@ full_screen_checks() {
 full_screen_checks "no window manager"
 
 # evilwm is a small EWMH window manager that carries out full screen itself.
+# Killed, it leaves its properties on the root window, naming a check
+# window that is gone: no manager runs again.
 if command -v evilwm >/dev/null 2>&1; then
     evilwm -fn fixed >"$work/wm.log" 2>&1 &
     wm_pid=$!
@@ -67,8 +69,10 @@ if command -v evilwm >/dev/null 2>&1; then
     else
         fail "evilwm did not start: $(cat "$work/wm.log")"
     fi
-    kill "$wm_pid" 2>/dev/null || true
+    kill -KILL "$wm_pid" 2>/dev/null || true
     wait "$wm_pid" 2>/dev/null || true
+    wm_runs || fail "killed, evilwm left no properties behind: the stale case is not tried"
+    full_screen_checks "evilwm killed"
 else
     echo "evilwm is not installed: full screen under a window manager is not tried"
 fi
