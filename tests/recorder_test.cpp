@@ -672,6 +672,51 @@ TEST(Failures, AnExistingFileIsReplacedOnlyBySuccess)
     EXPECT_EQ(info.st_mode & 0777u, 0640u);  // keeps the mode of the file it replaced
 }
 
+// A file's identity and contents, to tell it is the very file it was.
+struct FileState {
+    ino_t inode = 0;
+    unsigned mode = 0;
+    std::string contents;
+    bool operator==(const FileState&) const = default;
+};
+
+FileState fileState(const fs::path& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    return {info.st_ino, info.st_mode & 07777u, std::string(std::istreambuf_iterator<char>(in), {})};
+}
+
+TEST(Failures, APngSetThatCannotBeMovedInLeavesTheOlderFilesAsTheyWere)
+{
+    TempDir dir;
+    std::ofstream(dir / "s-0001.png") << "older frame 1";
+    std::ofstream(dir / "s-0003.png") << "older frame 3";
+    fs::create_directory(dir / "s-0002.png");
+    std::ofstream(dir / "s-0002.png" / "inside") << "kept";
+    const FileState first = fileState(dir / "s-0001.png"), third = fileState(dir / "s-0003.png");
+
+    RecordOptions options;
+    options.frames = 4;
+    options.out = dir / "s.png";
+    options.format = Format::png;
+    const RecordOutcome failed = record(options);
+    EXPECT_EQ(failed.status, exitIoError);
+    EXPECT_NE(failed.message.find("s-0002.png"), std::string::npos) << failed.message;
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"s-0001.png", "s-0002.png", "s-0003.png"}));
+    EXPECT_TRUE(fileState(dir / "s-0001.png") == first) << "s-0001.png is not the file it was";
+    EXPECT_TRUE(fileState(dir / "s-0003.png") == third) << "s-0003.png is not the file it was";
+    EXPECT_EQ(fileState(dir / "s-0002.png" / "inside").contents, "kept");
+
+    // Without the folder in the way, the set replaces the older files.
+    fs::remove_all(dir / "s-0002.png");
+    EXPECT_EQ(record(options).status, 0);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"s-0001.png", "s-0002.png", "s-0003.png", "s-0004.png"}));
+    EXPECT_EQ(decodePng(dir / "s-0003.png").width, 640u);
+}
+
 // The GIF writer told each frame's line colour writes the same file as one
 // that looks at the pixels for it, for every colour, in boxes holding the
 // colour and in boxes where it was only taken away.

@@ -2,8 +2,9 @@
 // The PNG writer: every frame a 4-bit indexed PNG with square pixels,
 // named <stem>-<number><extension> beside the target. The frames are
 // written to a private directory there and moved in together at the end,
-// so a failed run leaves none of them; a set moved in part is taken back.
-// Uses libpng and POSIX files (mkdtemp, rename).
+// so a failed run leaves none of them; a set moved in part is taken back
+// and the older files it replaced are put back as they were. Uses libpng
+// and POSIX files (mkdtemp, link, rename).
 
 #include <cstdint>
 #include <memory>
