@@ -717,6 +717,68 @@ TEST(Failures, APngSetThatCannotBeMovedInLeavesTheOlderFilesAsTheyWere)
     EXPECT_EQ(decodePng(dir / "s-0003.png").width, 640u);
 }
 
+// Temporary files ("." names) anywhere under a folder.
+int temporaryFilesUnder(const fs::path& folder)
+{
+    int found = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        found += entry.path().filename().string().starts_with(".") ? 1 : 0;
+    return found;
+}
+
+TEST(Failures, AnOutputThroughASymbolicLinkReplacesWhereItLeadsAndKeepsTheLink)
+{
+    struct Case {
+        const char* name;
+        const char* link;    // the link's text, from the folder it is in
+        const char* target;  // where the recording must land
+        bool older;          // a file is there before
+    };
+    const Case cases[] = {
+        {"a link to a file", "real/t.gif", "real/t.gif", true},
+        {"a dangling link", "real/new.gif", "real/new.gif", false},
+        {"a link to a link", "again.gif", "real/t.gif", true},
+        {"a link out of its folder", "../real/t.gif", "real/t.gif", true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        fs::create_directories(dir / "real");
+        if (c.older) {
+            std::ofstream(dir / c.target) << "older";
+            ::chmod((dir / c.target).c_str(), 0640);
+        }
+        const bool outOfItsFolder = std::string_view(c.link).starts_with("../");
+        if (outOfItsFolder)
+            fs::create_directories(dir / "links");
+        const fs::path link = outOfItsFolder ? dir / "links" / "a.gif" : dir / "a.gif";
+        fs::create_symlink(c.link, link);
+        if (std::string_view(c.link) == "again.gif")
+            fs::create_symlink("real/t.gif", dir / "again.gif");
+        const FileState before = fileState(dir / c.target);
+
+        RecordOptions options;
+        options.frames = 3;
+        options.out = link;
+        options.commandLine = "1E39";  // a failed run leaves all as it was
+        EXPECT_EQ(record(options).status, 6) << c.name;
+        EXPECT_TRUE(fileState(dir / c.target) == before) << c.name;
+        EXPECT_EQ(temporaryFilesUnder(dir / "."), 0) << c.name;
+
+        options.commandLine = "";
+        EXPECT_EQ(record(options).status, 0) << c.name;
+        if (!fs::is_symlink(link)) {
+            ADD_FAILURE() << c.name << ": the link itself was replaced";
+            continue;
+        }
+        EXPECT_EQ(fs::read_symlink(link), c.link) << c.name;
+        EXPECT_EQ(decodeGif(dir / c.target).frames.size(), 3u) << c.name;
+        const FileState after = fileState(dir / c.target);
+        EXPECT_EQ(after.mode, c.older ? 0640u : newFileMode()) << c.name;
+        EXPECT_NE(after.inode, before.inode) << c.name << ": rewritten in place, not replaced";
+        EXPECT_EQ(temporaryFilesUnder(dir / "."), 0) << c.name;
+    }
+}
+
 // The GIF writer told each frame's line colour writes the same file as one
 // that looks at the pixels for it, for every colour, in boxes holding the
 // colour and in boxes where it was only taken away.
