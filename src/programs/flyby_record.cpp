@@ -17,6 +17,7 @@
 
 #include "app/start_up.hpp"
 #include "displays/recorder/output_file.hpp"
+#include "displays/recorder/png_writer.hpp"
 #include "system/settings.hpp"
 #include "system/quoting.hpp"
 #include "system/signals.hpp"
@@ -104,33 +105,56 @@ void checkValues(const OptionTexts& t, flyby::recorder::RecordOptions& o)
     }
 }
 
-// What a target names on the file system: its device and inode, or, for a
-// file that does not exist yet, its folder's and its own name. "-" is
-// standard output.
+// What a target names on the file system, its symbolic links followed: its
+// device and inode, or, for a file that does not exist yet, its folder's
+// and its own name. "-" is standard output.
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
     std::string name;
     bool known = false;
+    bool regular = false;  // a regular file, or one still to be made
     bool operator==(const FileIdentity&) const = default;
 };
 
 FileIdentity identityOf(const std::string& path)
 {
     struct stat info {};
-    if (path == "-" ? ::fstat(STDOUT_FILENO, &info) == 0 : ::stat(path.c_str(), &info) == 0)
-        return {info.st_dev, info.st_ino, {}, true};
-    const auto slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    int linkError = 0;
+    const std::string target = path == "-" ? path : flyby::recorder::followLinks(path, linkError);
+    if (path == "-" ? ::fstat(STDOUT_FILENO, &info) == 0 : ::stat(target.c_str(), &info) == 0)
+        return {info.st_dev, info.st_ino, {}, true, S_ISREG(info.st_mode)};
+    const auto slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     if (::stat(folder.c_str(), &info) != 0)
         return {};
-    return {info.st_dev, info.st_ino, slash == std::string::npos ? path : path.substr(slash + 1), true};
+    return {info.st_dev, info.st_ino, slash == std::string::npos ? target : target.substr(slash + 1), true, true};
 }
 
+// Whether two targets are one file, which writing one would overwrite the
+// other in. A device or a pipe takes both streams, as a shell's two
+// redirections to it would.
 bool sameFile(const std::string& a, const std::string& b)
 {
     const FileIdentity first = identityOf(a);
-    return first.known && first == identityOf(b);
+    return first.known && first.regular && first == identityOf(b);
+}
+
+// Whether the trace would land on one of the PNG frames of the recording.
+bool traceIsAFrame(const std::string& trace, const std::string& out, std::uint64_t frames)
+{
+    if (trace == "-")
+        return false;
+    const FileIdentity where = identityOf(trace);
+    if (!where.known || !where.regular)
+        return false;
+    int linkError = 0;
+    const std::string target = flyby::recorder::followLinks(trace, linkError);
+    const auto slash = target.find_last_of('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const flyby::recorder::PngFrameNames frameNames = flyby::recorder::pngFrameNames(out);
+    return frameNames.isFrame(name, frames) &&
+           identityOf(frameNames.directory + name) == identityOf(target.substr(0, slash + 1) + name);
 }
 
 // Whether a target is a terminal, which binary video must not be written to.
@@ -163,8 +187,13 @@ void checkOutputs(const OptionTexts& t, flyby::recorder::RecordOptions& o)
         throw UsageFailure{"will not write Y4M video to a terminal: redirect it, or name a file with --out"};
     if (t.trace.empty() && t.traceGiven)
         throw UsageFailure{"--trace needs a file name"};
-    if (!t.trace.empty() && (t.trace == t.out || sameFile(t.trace, t.out)))
+    if (!t.trace.empty() && t.trace == "-" && t.out == "-")
+        throw UsageFailure{"--trace and --out both name standard output: give one of them a file"};
+    if (!t.trace.empty() && sameFile(t.trace, t.out))
         throw UsageFailure{"--trace and --out name the same file " + flyby::quoted(t.out)};
+    if (!t.trace.empty() && o.format == flyby::recorder::Format::png && traceIsAFrame(t.trace, t.out, o.frames))
+        throw UsageFailure{"--trace names one of the frames of " + flyby::quoted(t.out) + ": " +
+                           flyby::quoted(t.trace)};
     o.trace = t.trace;
 }
 

@@ -89,13 +89,12 @@ public:
           packedRow_(static_cast<std::size_t>(screenWidth * settings.scale / 2))
     {
         const std::string& path = settings.path;
-        const auto slash = path.find_last_of('/');
-        directory_ = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        extension_ = extensionOf(path);
-        stem_ = name.substr(0, name.size() - extension_.size());
+        PngFrameNames names = pngFrameNames(path);
+        directory_ = std::move(names.directory);
+        stem_ = std::move(names.stem);
+        extension_ = std::move(names.extension);
 
-        std::string pattern = directory_ + "." + name + ".XXXXXX";
+        std::string pattern = directory_ + "." + stem_ + extension_ + ".XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (::mkdtemp(buffer.data()) == nullptr)
@@ -251,6 +250,30 @@ private:
 std::unique_ptr<FrameWriter> openPngWriter(const WriterSettings& settings)
 {
     return std::make_unique<PngWriter>(settings);
+}
+
+PngFrameNames pngFrameNames(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string extension = extensionOf(path);
+    std::string stem = name.substr(0, name.size() - extension.size());
+    return {slash == std::string::npos ? "" : path.substr(0, slash + 1), std::move(stem), std::move(extension)};
+}
+
+bool PngFrameNames::isFrame(std::string_view fileName, std::uint64_t frames) const
+{
+    const auto digits = static_cast<std::size_t>(frameNumberWidth(frames));
+    if (fileName.size() != stem.size() + 1 + digits + extension.size() || !fileName.starts_with(stem) ||
+        fileName[stem.size()] != '-' || !fileName.ends_with(extension))
+        return false;
+    std::uint64_t number = 0;
+    for (const char c : fileName.substr(stem.size() + 1, digits)) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return number >= 1 && number <= frames;
 }
 
 int frameNumberWidth(std::uint64_t frames)

@@ -8,10 +8,24 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "displays/recorder/frame_writers.hpp"
 
 namespace flyby::recorder {
+
+// How the frames of a recording to a path are named: <directory><stem>-
+// <number><extension>, the number as wide as frameNumberWidth gives.
+struct PngFrameNames {
+    std::string directory, stem, extension;
+
+    // Whether a file name (without its folder) is that of one of frames 1
+    // to `frames`.
+    bool isFrame(std::string_view fileName, std::uint64_t frames) const;
+};
+
+PngFrameNames pngFrameNames(const std::string& path);
 
 // Throws RecordingFailure when the private directory cannot be made.
 std::unique_ptr<FrameWriter> openPngWriter(const WriterSettings& settings);
