@@ -283,6 +283,30 @@ TEST(GifRecording, FramesShorterThanTwoHundredthsMergeIntoTheNext)
     EXPECT_EQ(total, 60);  // 60 frames of 10 ms
 }
 
+TEST(GifRecording, FramesLongerThanAGifDelayHoldsAreCutAndSaidSo)
+{
+    const struct {
+        const char* commandLine;  // idle passes of a second each
+        int delay;
+        const char* notice;
+    } cases[] = {
+        {"655", 65502, ""},  // 655.02 s
+        {"656", 65535, "3 frames last longer than the 655.35 s a GIF frame can, and are shown for 655.35 s"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        RecordOptions options;
+        options.frames = 3;
+        options.out = dir / "long.gif";
+        options.passMicroseconds = 1'000'000;
+        options.commandLine = c.commandLine;
+        const RecordOutcome outcome = record(options);
+        EXPECT_EQ(outcome.status, 0) << c.commandLine;
+        EXPECT_EQ(outcome.notice, c.notice) << c.commandLine;
+        EXPECT_EQ(decodeGif(dir / "long.gif").delays, std::vector<int>(3, c.delay)) << c.commandLine;
+    }
+}
+
 TEST(GifDelays, CarryKeepsTheTotalAndNeverGoesBelowTwo)
 {
     struct Case {

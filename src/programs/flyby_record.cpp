@@ -70,7 +70,8 @@ void declareOptions(CLI::App& app, OptionTexts& t)
         ->type_name("FILE");
     app.add_option("--colours", t.colours, "Colour mode, 16 or 8 (default 16)")->type_name("16|8");
     app.add_option("--fps", t.fps, "Frames per second; a frame stands for 1000/N ms (default 50)")->type_name("N");
-    app.add_option("--pass-us", t.passUs, "What one idle pass stands for, in microseconds (default 20)")
+    app.add_option("--pass-us", t.passUs,
+                   "What one idle pass stands for, in microseconds, 0 to 1000000 (default 20)")
         ->type_name("US");
     app.add_option("--scale", t.scale, "Enlarge the images N times (default 1)")->type_name("N");
     app.add_option("--clock", t.clock, "Time of day for the random seed, or now (default 12:34:56.00)")
@@ -89,9 +90,12 @@ void checkValues(const OptionTexts& t, flyby::recorder::RecordOptions& o)
         throw UsageFailure{"--colours takes 16 or 8, not " + flyby::quoted(t.colours)};
     o.sixteenColourMode = t.colours == "16";
     o.fps = static_cast<int>(wholeNumber("--fps", t.fps, 1, 1000));
+    // As FLYBY_PASS_US: a second a pass at most, which keeps the frames of
+    // an ordinary delay count within what a GIF delay holds.
     const auto pass = flyby::parseDecimal(t.passUs);
-    if (!pass)
-        throw UsageFailure{"--pass-us takes a number of microseconds, 0 or more, not " + flyby::quoted(t.passUs)};
+    if (!pass || *pass > 1'000'000)
+        throw UsageFailure{"--pass-us takes a number of microseconds from 0 to 1000000, not " +
+                           flyby::quoted(t.passUs)};
     o.passMicroseconds = *pass;
     o.scale = static_cast<int>(wholeNumber("--scale", t.scale, 1, 16));
     if (t.clock == "now") {
@@ -258,5 +262,7 @@ int main(int argc, char** argv)
     }
     if (!outcome.message.empty())
         std::fprintf(stderr, "flyby-record: %s\n", outcome.message.c_str());
+    if (!outcome.notice.empty())
+        std::fprintf(stderr, "flyby-record: note: %s\n", outcome.notice.c_str());
     return outcome.status;
 }
