@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -145,18 +146,28 @@ bool sameFile(const std::string& a, const std::string& b)
 }
 
 // Whether the trace would land on one of the PNG frames of the recording.
+// Standard output counts when it is a frame file already there (`> s-0002.png`).
 bool traceIsAFrame(const std::string& trace, const std::string& out, std::uint64_t frames)
 {
-    if (trace == "-")
-        return false;
     const FileIdentity where = identityOf(trace);
     if (!where.known || !where.regular)
         return false;
+    const flyby::recorder::PngFrameNames frameNames = flyby::recorder::pngFrameNames(out);
+    if (trace == "-") {
+        std::error_code error;
+        const std::filesystem::directory_iterator end;
+        for (auto entry = std::filesystem::directory_iterator(
+                 frameNames.directory.empty() ? "." : frameNames.directory, error);
+             !error && entry != end; entry.increment(error))
+            if (frameNames.isFrame(entry->path().filename().string(), frames) &&
+                identityOf(entry->path().string()) == where)
+                return true;
+        return false;
+    }
     int linkError = 0;
     const std::string target = flyby::recorder::followLinks(trace, linkError);
     const auto slash = target.find_last_of('/');
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    const flyby::recorder::PngFrameNames frameNames = flyby::recorder::pngFrameNames(out);
     return frameNames.isFrame(name, frames) &&
            identityOf(frameNames.directory + name) == identityOf(target.substr(0, slash + 1) + name);
 }
@@ -197,7 +208,7 @@ void checkOutputs(const OptionTexts& t, flyby::recorder::RecordOptions& o)
         throw UsageFailure{"--trace and --out name the same file " + flyby::quoted(t.out)};
     if (!t.trace.empty() && o.format == flyby::recorder::Format::png && traceIsAFrame(t.trace, t.out, o.frames))
         throw UsageFailure{"--trace names one of the frames of " + flyby::quoted(t.out) + ": " +
-                           flyby::quoted(t.trace)};
+                           (t.trace == "-" ? "standard output" : flyby::quoted(t.trace))};
     o.trace = t.trace;
 }
 

@@ -25,6 +25,10 @@ for trace in s-0002.png ./s-0003.png ../frames/s-0001.png to-frame-1; do
   grep -q "frames of" "$work/err" || fail "--trace $trace: no word of the frames: $(cat "$work/err")"
 done
 expect_only . "to-frame-1 "
+: >s-0002.png
+expect_status 64 sh -c "'$record' --frames 3 --out s.png --trace - >>s-0002.png"
+grep -q "frames of" "$work/err" || fail "--trace - onto a frame: no word of the frames: $(cat "$work/err")"
+rm s-0002.png
 expect_status 0 "$record" --frames 3 --out s.png --trace s-0004.png
 [ "$(grep -c '^{"frame"' s-0004.png)" -eq 3 ] || fail "s-0004.png is not the trace of 3 frames"
 file s-0003.png | grep -q "PNG image data" || fail "s-0003.png: $(file s-0003.png)"
