@@ -283,6 +283,30 @@ TEST(GifRecording, FramesShorterThanTwoHundredthsMergeIntoTheNext)
     EXPECT_EQ(total, 60);  // 60 frames of 10 ms
 }
 
+TEST(GifRecording, FramesLongerThanAGifDelayHoldsAreCutAndSaidSo)
+{
+    const struct {
+        const char* commandLine;  // idle passes of a second each
+        int delay;
+        const char* notice;
+    } cases[] = {
+        {"655", 65502, ""},  // 655.02 s
+        {"656", 65535, "3 frames last longer than the 655.35 s a GIF frame can, and are shown for 655.35 s"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        RecordOptions options;
+        options.frames = 3;
+        options.out = dir / "long.gif";
+        options.passMicroseconds = 1'000'000;
+        options.commandLine = c.commandLine;
+        const RecordOutcome outcome = record(options);
+        EXPECT_EQ(outcome.status, 0) << c.commandLine;
+        EXPECT_EQ(outcome.notice, c.notice) << c.commandLine;
+        EXPECT_EQ(decodeGif(dir / "long.gif").delays, std::vector<int>(3, c.delay)) << c.commandLine;
+    }
+}
+
 TEST(GifDelays, CarryKeepsTheTotalAndNeverGoesBelowTwo)
 {
     struct Case {
@@ -670,6 +694,113 @@ TEST(Failures, AnExistingFileIsReplacedOnlyBySuccess)
     struct stat info {};
     ::stat((dir / "a.gif").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777u, 0640u);  // keeps the mode of the file it replaced
+}
+
+// A file's identity and contents, to tell it is the very file it was.
+struct FileState {
+    ino_t inode = 0;
+    unsigned mode = 0;
+    std::string contents;
+    bool operator==(const FileState&) const = default;
+};
+
+FileState fileState(const fs::path& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    return {info.st_ino, info.st_mode & 07777u, std::string(std::istreambuf_iterator<char>(in), {})};
+}
+
+TEST(Failures, APngSetThatCannotBeMovedInLeavesTheOlderFilesAsTheyWere)
+{
+    TempDir dir;
+    std::ofstream(dir / "s-0001.png") << "older frame 1";
+    std::ofstream(dir / "s-0003.png") << "older frame 3";
+    fs::create_directory(dir / "s-0002.png");
+    std::ofstream(dir / "s-0002.png" / "inside") << "kept";
+    const FileState first = fileState(dir / "s-0001.png"), third = fileState(dir / "s-0003.png");
+
+    RecordOptions options;
+    options.frames = 4;
+    options.out = dir / "s.png";
+    options.format = Format::png;
+    const RecordOutcome failed = record(options);
+    EXPECT_EQ(failed.status, exitIoError);
+    EXPECT_NE(failed.message.find("s-0002.png"), std::string::npos) << failed.message;
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"s-0001.png", "s-0002.png", "s-0003.png"}));
+    EXPECT_TRUE(fileState(dir / "s-0001.png") == first) << "s-0001.png is not the file it was";
+    EXPECT_TRUE(fileState(dir / "s-0003.png") == third) << "s-0003.png is not the file it was";
+    EXPECT_EQ(fileState(dir / "s-0002.png" / "inside").contents, "kept");
+
+    // Without the folder in the way, the set replaces the older files.
+    fs::remove_all(dir / "s-0002.png");
+    EXPECT_EQ(record(options).status, 0);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"s-0001.png", "s-0002.png", "s-0003.png", "s-0004.png"}));
+    EXPECT_EQ(decodePng(dir / "s-0003.png").width, 640u);
+}
+
+// Temporary files ("." names) anywhere under a folder.
+int temporaryFilesUnder(const fs::path& folder)
+{
+    int found = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        found += entry.path().filename().string().starts_with(".") ? 1 : 0;
+    return found;
+}
+
+TEST(Failures, AnOutputThroughASymbolicLinkReplacesWhereItLeadsAndKeepsTheLink)
+{
+    struct Case {
+        const char* name;
+        const char* link;    // the link's text, from the folder it is in
+        const char* target;  // where the recording must land
+        bool older;          // a file is there before
+    };
+    const Case cases[] = {
+        {"a link to a file", "real/t.gif", "real/t.gif", true},
+        {"a dangling link", "real/new.gif", "real/new.gif", false},
+        {"a link to a link", "again.gif", "real/t.gif", true},
+        {"a link out of its folder", "../real/t.gif", "real/t.gif", true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        fs::create_directories(dir / "real");
+        if (c.older) {
+            std::ofstream(dir / c.target) << "older";
+            ::chmod((dir / c.target).c_str(), 0640);
+        }
+        const bool outOfItsFolder = std::string_view(c.link).starts_with("../");
+        if (outOfItsFolder)
+            fs::create_directories(dir / "links");
+        const fs::path link = outOfItsFolder ? dir / "links" / "a.gif" : dir / "a.gif";
+        fs::create_symlink(c.link, link);
+        if (std::string_view(c.link) == "again.gif")
+            fs::create_symlink("real/t.gif", dir / "again.gif");
+        const FileState before = fileState(dir / c.target);
+
+        RecordOptions options;
+        options.frames = 3;
+        options.out = link;
+        options.commandLine = "1E39";  // a failed run leaves all as it was
+        EXPECT_EQ(record(options).status, 6) << c.name;
+        EXPECT_TRUE(fileState(dir / c.target) == before) << c.name;
+        EXPECT_EQ(temporaryFilesUnder(dir / "."), 0) << c.name;
+
+        options.commandLine = "";
+        EXPECT_EQ(record(options).status, 0) << c.name;
+        if (!fs::is_symlink(link)) {
+            ADD_FAILURE() << c.name << ": the link itself was replaced";
+            continue;
+        }
+        EXPECT_EQ(fs::read_symlink(link), c.link) << c.name;
+        EXPECT_EQ(decodeGif(dir / c.target).frames.size(), 3u) << c.name;
+        const FileState after = fileState(dir / c.target);
+        EXPECT_EQ(after.mode, c.older ? 0640u : newFileMode()) << c.name;
+        EXPECT_NE(after.inode, before.inode) << c.name << ": rewritten in place, not replaced";
+        EXPECT_EQ(temporaryFilesUnder(dir / "."), 0) << c.name;
+    }
 }
 
 // The GIF writer told each frame's line colour writes the same file as one

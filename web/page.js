@@ -17,6 +17,7 @@
   var phaseNames = ['running', 'prompt', 'ended'];
   var shiftBit = 1, ctrlBit = 2, altBit = 4, altGraphBit = 8;
   var strokeTaken = 1, togglesFullScreen = 2;
+  var longestSetting = 32;  // longer than any good ?clock= or ?colours=
 
   function setState(next) {
     if (state === next) return;
@@ -25,8 +26,13 @@
   }
 
   function start() {
+    // The strings go over on the module's stack, where a long one would
+    // not fit: no more than the module can take, and a character past it
+    // so that it tells a text too long.
+    var text = (query.get('text') || '').slice(0, _flyby_longest_text() + 1);
     var result = ccall('flyby_start', 'number', ['string', 'string', 'string'],
-                       [query.get('text') || '', query.get('clock') || '', query.get('colours') || '']);
+                       [text, (query.get('clock') || '').slice(0, longestSetting),
+                        (query.get('colours') || '').slice(0, longestSetting)]);
     delete root.dataset.status;
     root.dataset.frames = '0';
     if (result !== 0) {

@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/start_up.hpp"
 #include "displays/recorder/output_file.hpp"
+#include "displays/recorder/png_writer.hpp"
 #include "system/settings.hpp"
 #include "system/quoting.hpp"
 #include "system/signals.hpp"
@@ -69,7 +71,8 @@ void declareOptions(CLI::App& app, OptionTexts& t)
         ->type_name("FILE");
     app.add_option("--colours", t.colours, "Colour mode, 16 or 8 (default 16)")->type_name("16|8");
     app.add_option("--fps", t.fps, "Frames per second; a frame stands for 1000/N ms (default 50)")->type_name("N");
-    app.add_option("--pass-us", t.passUs, "What one idle pass stands for, in microseconds (default 20)")
+    app.add_option("--pass-us", t.passUs,
+                   "What one idle pass stands for, in microseconds, 0 to 1000000 (default 20)")
         ->type_name("US");
     app.add_option("--scale", t.scale, "Enlarge the images N times (default 1)")->type_name("N");
     app.add_option("--clock", t.clock, "Time of day for the random seed, or now (default 12:34:56.00)")
@@ -88,9 +91,12 @@ void checkValues(const OptionTexts& t, flyby::recorder::RecordOptions& o)
         throw UsageFailure{"--colours takes 16 or 8, not " + flyby::quoted(t.colours)};
     o.sixteenColourMode = t.colours == "16";
     o.fps = static_cast<int>(wholeNumber("--fps", t.fps, 1, 1000));
+    // As FLYBY_PASS_US: a second a pass at most, which keeps the frames of
+    // an ordinary delay count within what a GIF delay holds.
     const auto pass = flyby::parseDecimal(t.passUs);
-    if (!pass)
-        throw UsageFailure{"--pass-us takes a number of microseconds, 0 or more, not " + flyby::quoted(t.passUs)};
+    if (!pass || *pass > 1'000'000)
+        throw UsageFailure{"--pass-us takes a number of microseconds from 0 to 1000000, not " +
+                           flyby::quoted(t.passUs)};
     o.passMicroseconds = *pass;
     o.scale = static_cast<int>(wholeNumber("--scale", t.scale, 1, 16));
     if (t.clock == "now") {
@@ -104,33 +110,66 @@ void checkValues(const OptionTexts& t, flyby::recorder::RecordOptions& o)
     }
 }
 
-// What a target names on the file system: its device and inode, or, for a
-// file that does not exist yet, its folder's and its own name. "-" is
-// standard output.
+// What a target names on the file system, its symbolic links followed: its
+// device and inode, or, for a file that does not exist yet, its folder's
+// and its own name. "-" is standard output.
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
     std::string name;
     bool known = false;
+    bool regular = false;  // a regular file, or one still to be made
     bool operator==(const FileIdentity&) const = default;
 };
 
 FileIdentity identityOf(const std::string& path)
 {
     struct stat info {};
-    if (path == "-" ? ::fstat(STDOUT_FILENO, &info) == 0 : ::stat(path.c_str(), &info) == 0)
-        return {info.st_dev, info.st_ino, {}, true};
-    const auto slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    int linkError = 0;
+    const std::string target = path == "-" ? path : flyby::recorder::followLinks(path, linkError);
+    if (path == "-" ? ::fstat(STDOUT_FILENO, &info) == 0 : ::stat(target.c_str(), &info) == 0)
+        return {info.st_dev, info.st_ino, {}, true, S_ISREG(info.st_mode)};
+    const auto slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     if (::stat(folder.c_str(), &info) != 0)
         return {};
-    return {info.st_dev, info.st_ino, slash == std::string::npos ? path : path.substr(slash + 1), true};
+    return {info.st_dev, info.st_ino, slash == std::string::npos ? target : target.substr(slash + 1), true, true};
 }
 
+// Whether two targets are one file, which writing one would overwrite the
+// other in. A device or a pipe takes both streams, as a shell's two
+// redirections to it would.
 bool sameFile(const std::string& a, const std::string& b)
 {
     const FileIdentity first = identityOf(a);
-    return first.known && first == identityOf(b);
+    return first.known && first.regular && first == identityOf(b);
+}
+
+// Whether the trace would land on one of the PNG frames of the recording.
+// Standard output counts when it is a frame file already there (`> s-0002.png`).
+bool traceIsAFrame(const std::string& trace, const std::string& out, std::uint64_t frames)
+{
+    const FileIdentity where = identityOf(trace);
+    if (!where.known || !where.regular)
+        return false;
+    const flyby::recorder::PngFrameNames frameNames = flyby::recorder::pngFrameNames(out);
+    if (trace == "-") {
+        std::error_code error;
+        const std::filesystem::directory_iterator end;
+        for (auto entry = std::filesystem::directory_iterator(
+                 frameNames.directory.empty() ? "." : frameNames.directory, error);
+             !error && entry != end; entry.increment(error))
+            if (frameNames.isFrame(entry->path().filename().string(), frames) &&
+                identityOf(entry->path().string()) == where)
+                return true;
+        return false;
+    }
+    int linkError = 0;
+    const std::string target = flyby::recorder::followLinks(trace, linkError);
+    const auto slash = target.find_last_of('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    return frameNames.isFrame(name, frames) &&
+           identityOf(frameNames.directory + name) == identityOf(target.substr(0, slash + 1) + name);
 }
 
 // Whether a target is a terminal, which binary video must not be written to.
@@ -163,8 +202,13 @@ void checkOutputs(const OptionTexts& t, flyby::recorder::RecordOptions& o)
         throw UsageFailure{"will not write Y4M video to a terminal: redirect it, or name a file with --out"};
     if (t.trace.empty() && t.traceGiven)
         throw UsageFailure{"--trace needs a file name"};
-    if (!t.trace.empty() && (t.trace == t.out || sameFile(t.trace, t.out)))
+    if (!t.trace.empty() && t.trace == "-" && t.out == "-")
+        throw UsageFailure{"--trace and --out both name standard output: give one of them a file"};
+    if (!t.trace.empty() && sameFile(t.trace, t.out))
         throw UsageFailure{"--trace and --out name the same file " + flyby::quoted(t.out)};
+    if (!t.trace.empty() && o.format == flyby::recorder::Format::png && traceIsAFrame(t.trace, t.out, o.frames))
+        throw UsageFailure{"--trace names one of the frames of " + flyby::quoted(t.out) + ": " +
+                           (t.trace == "-" ? "standard output" : flyby::quoted(t.trace))};
     o.trace = t.trace;
 }
 
@@ -229,5 +273,7 @@ int main(int argc, char** argv)
     }
     if (!outcome.message.empty())
         std::fprintf(stderr, "flyby-record: %s\n", outcome.message.c_str());
+    if (!outcome.notice.empty())
+        std::fprintf(stderr, "flyby-record: note: %s\n", outcome.notice.c_str());
     return outcome.status;
 }

@@ -9,10 +9,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "app/run.hpp"
+#include "app/start_up.hpp"
+#include "figure/utf8.hpp"
 #include "system/clock.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/pc98_keys.hpp"
@@ -24,6 +27,23 @@
 namespace {
 
 constexpr int exitUsage = 64;  // EX_USAGE
+
+// The most an MS-DOS command tail holds: 127 bytes after its length byte,
+// the closing carriage return among them.
+constexpr std::size_t longestCommandLine = 126;
+
+// The bytes a text took on the PC-9801, in Shift-JIS: one for ASCII and
+// half-width katakana, two for any other character.
+std::size_t shiftJisLength(std::string_view text)
+{
+    std::size_t bytes = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const flyby::utf8::Decoded d = flyby::utf8::decode(text, at);
+        at += d.length;
+        bytes += d.character < 0x80 || (d.character >= 0xFF61 && d.character <= 0xFF9F) ? 1 : 2;
+    }
+    return bytes;
+}
 
 // One run of the program on the page, from its start to its end.
 struct Session {
@@ -52,12 +72,22 @@ enum Phase { running = 0, prompt = 1, ended = 2 };
 
 extern "C" {
 
+// The longest command line flyby_start takes, in bytes as the PC-9801 held
+// it; the page hands over no more than one character past it.
+EMSCRIPTEN_KEEPALIVE int flyby_longest_text() { return static_cast<int>(longestCommandLine); }
+
 // Starts a run (a new one, when one has run before): `text` is the command
 // line, `clock` HH:MM:SS[.hh] or empty for the local time of day, `colours`
 // "16", "8" or empty. 0, or 64 with flyby_message() saying what is wrong.
 EMSCRIPTEN_KEEPALIVE int flyby_start(const char* text, const char* clock, const char* colours)
 {
     session.reset();
+    const std::string_view typed = text;
+    if (shiftJisLength(typed) > longestCommandLine) {
+        message = "?text= takes at most " + std::to_string(longestCommandLine) +
+                  " characters (a double-byte one counts two), as the MS-DOS command line did";
+        return exitUsage;
+    }
     const std::string_view colourText = colours;
     if (colourText != "" && colourText != "16" && colourText != "8") {
         message = "?colours= takes 16 or 8";
@@ -72,7 +102,9 @@ EMSCRIPTEN_KEEPALIVE int flyby_start(const char* text, const char* clock, const 
         message = "?clock= takes a time of day as HH:MM:SS or HH:MM:SS.hh";
         return exitUsage;
     }
-    session = std::make_unique<Session>(text, colourText != "8", std::move(time));
+    // Read as a command line is: leading spaces dropped, a-z upper-cased.
+    session = std::make_unique<Session>(flyby::commandLineText(std::span{&typed, 1}), colourText != "8",
+                                        std::move(time));
     return 0;
 }
 

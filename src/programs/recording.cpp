@@ -78,7 +78,7 @@ RecordOutcome record(const RecordOptions& options)
         discardAll();
         return {failure.status, failure.message, failure.error};
     }
-    return {};
+    return {0, {}, 0, writer->notice()};
 }
 
 }  // namespace flyby::recorder

@@ -29,6 +29,7 @@ struct RecordOutcome {
     int status = 0;
     std::string message;  // for the recorder's own failures; empty otherwise
     int error = 0;        // errno of a failed write or create
+    std::string notice{};  // after success: what the recording could not keep
 };
 
 // Runs the program and leaves the output in place only when it ends

@@ -29,6 +29,10 @@ grep -q "^flyby-record: " "$work/err" && grep -q -- "--help" "$work/err" || fail
 expect_status 64 "$record" --frames 0
 expect_status 64 "$record" --colours 4
 expect_status 64 "$record" --out a.txt
+for pass in 1e23 100000000000000000000000 1000000.5; do
+  expect_status 64 "$record" --pass-us "$pass"
+  grep -q "from 0 to 1000000" "$work/err" || fail "--pass-us $pass: no word of the range: $(cat "$work/err")"
+done
 cd "$work" && expect_only usage ""
 expect_status 0 "$record" --help >/dev/null
 grep -q "FLYBY_CLOCK" <<<"$("$record" --help)" || fail "--help does not list the environment"
@@ -42,6 +46,12 @@ grep -q "^flyby-record: .*/dev/full" "$work/err" || fail "no message for /dev/fu
 mkdir overflow && expect_status 6 "$record" --out overflow/x.gif -- 1E39
 grep -q "計算結果がオーバーフローしました(ERR=6)" "$work/err" || fail "no overflow report: $(cat "$work/err")"
 expect_only overflow ""
+
+# The longest pass, and frames longer than a GIF delay holds: said so.
+mkdir slow && expect_status 0 "$record" --frames 2 --pass-us 1000000 --out slow/a.gif -- 700
+grep -q "^flyby-record: note: 2 frames last longer than the 655.35 s" "$work/err" ||
+  fail "no note of the frames cut: $(cat "$work/err")"
+expect_only slow "a.gif "
 
 # PNG frames, numbered.
 mkdir png && expect_status 0 "$record" --frames 3 --out png/f.png

@@ -16,6 +16,31 @@ expect_status 64 "$record" --frames 3 --trace link.gif --out y.gif
 expect_status 0 "$record" --frames 3 --trace t.json --out z.gif
 [ "$(wc -l <t.json)" -eq 3 ] || fail "the trace beside z.gif has $(wc -l <t.json) lines, not 3"
 
+# A trace named like one of the PNG frames, by any path or link, is refused;
+# one past the last frame is only a trace.
+mkdir frames && cd frames || exit 1
+ln -s s-0001.png to-frame-1
+for trace in s-0002.png ./s-0003.png ../frames/s-0001.png to-frame-1; do
+  expect_status 64 "$record" --frames 3 --out s.png --trace "$trace"
+  grep -q "frames of" "$work/err" || fail "--trace $trace: no word of the frames: $(cat "$work/err")"
+done
+expect_only . "to-frame-1 "
+: >s-0002.png
+expect_status 64 sh -c "'$record' --frames 3 --out s.png --trace - >>s-0002.png"
+grep -q "frames of" "$work/err" || fail "--trace - onto a frame: no word of the frames: $(cat "$work/err")"
+rm s-0002.png
+expect_status 0 "$record" --frames 3 --out s.png --trace s-0004.png
+[ "$(grep -c '^{"frame"' s-0004.png)" -eq 3 ] || fail "s-0004.png is not the trace of 3 frames"
+file s-0003.png | grep -q "PNG image data" || fail "s-0003.png: $(file s-0003.png)"
+cd "$work" || exit 1
+
+# Devices and pipes are never "the same file": both streams may go there.
+expect_status 0 sh -c "'$record' --frames 2 --trace - --out /dev/null >/dev/null"
+expect_status 0 "$record" --frames 2 --trace /dev/null --out /dev/null
+# But one regular file is, however it is named, and standard output twice.
+expect_status 64 sh -c "'$record' --frames 2 --trace - --out v.y4m >v.y4m"
+expect_status 64 sh -c "'$record' --frames 2 --trace - --out - >/dev/null"
+
 # A value with a line break is quoted on one line.
 expect_status 64 "$record" --frames $'3\n4' --out z.gif
 [ "$(wc -l <"$work/err")" -le 2 ] || fail "a bad value's message takes $(wc -l <"$work/err") lines"

@@ -1,8 +1,8 @@
 // The browser page in headless chromium, served from 127.0.0.1: its canvas
 // against the native build's frame for the same clock, the keys that end
 // the run and those that do not, full screen, the run-time error report
-// drawn in Unifont glyphs and its prompt, a bad query, and a run again
-// after the end.
+// drawn in Unifont glyphs and its prompt, a bad query, a run again after
+// the end, and the text read as a command line, as long as one could be.
 // Environment: FLYBY_PAGE_DIR (the built page), FLYBY_FRAME_DUMP (a native
 // build's tests/frame_dump program).
 'use strict';
@@ -80,6 +80,17 @@ function referenceFrame(clock, frames, text) {
   return ppm.subarray(header.length);
 }
 
+// The canvas and the frame count it shows, read between two frames (which
+// the page must leave time for).
+async function steadyCanvas(page) {
+  for (let attempt = 0; attempt < 20; ++attempt) {
+    const frames = Number((await pageState(page)).frames);
+    const pixels = await canvasRgb(page);
+    if (Number((await pageState(page)).frames) === frames) return { frames, pixels };
+  }
+  throw new Error('the frames come too fast to read one whole');
+}
+
 function pixelsUnlike(a, b) {
   let unlike = 0;
   for (let i = 0; i < a.length; i += 3) if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++unlike;
@@ -92,11 +103,7 @@ test('the canvas is the native frame for the clock, and a key ends the run with 
   for (const wanted of [1, 2]) {
     await waitFor(page, (n) => Number(document.getElementById('flyby').dataset.frames) >= n, `frame ${wanted}`,
                   20000, wanted);
-    let frames, pixels;
-    do {
-      frames = Number((await pageState(page)).frames);
-      pixels = await canvasRgb(page);
-    } while (Number((await pageState(page)).frames) !== frames);
+    const { frames, pixels } = await steadyCanvas(page);
     assert.equal(pixelsUnlike(pixels, referenceFrame('12:34:56', frames, '100000')), 0, `frame ${frames} differs`);
   }
 
@@ -223,13 +230,54 @@ test('a run-time error is reported on the canvas in Unifont glyphs, and a key en
 });
 
 test('a bad query value is a clear error, and nothing runs', async () => {
-  for (const query of ['?clock=25:00:00', '?colours=4']) {
+  for (const query of ['?clock=25:00:00', '?colours=4', '?clock=' + '1'.repeat(300000)]) {
     const page = await openPage(query);
-    await waitFor(page, () => document.getElementById('flyby').dataset.state === 'error', `${query} refused`);
+    await waitFor(page, () => document.getElementById('flyby').dataset.state === 'error',
+                  `${query.slice(0, 20)} (${query.length} characters) refused`);
     const state = await pageState(page);
     assert.equal(state.status, '64');
     assert.equal(state.frames, '0');
     assert.match(await page.$eval('#message', (m) => m.textContent), query.startsWith('?clock') ? /\?clock=/ : /\?colours=/);
     await page.close();
   }
+});
+
+test('a text as long as an MS-DOS command line runs; a longer one, however long, is refused in words', async () => {
+  const fullWidthA = '\uFF21';  // two bytes on the PC-9801
+  const refused = { state: 'error', status: '64', frames: '0', says: true };
+  const cases = [
+    { text: '5' + 'A'.repeat(125), wanted: { state: 'running', says: false } },
+    { text: '5' + 'A'.repeat(126), wanted: refused },
+    { text: fullWidthA.repeat(63), wanted: { state: 'running', says: false } },
+    { text: fullWidthA.repeat(64), wanted: refused },
+    { text: '9'.repeat(256 * 1024), wanted: refused },
+    { text: 'A'.repeat(1024 * 1024), wanted: refused },  // beyond what the module's stack could take
+  ];
+  const seen = [], wanted = [];
+  for (const c of cases) {
+    const page = await openPage('?clock=12:34:56&text=' + encodeURIComponent(c.text));
+    // Three frames shown, or the run over: either way the page has decided.
+    await page.waitForFunction(() => {
+      const d = document.getElementById('flyby').dataset;
+      return Number(d.frames) >= 3 || d.state === 'error' || d.state === 'ended';
+    }, { timeout: 20000, polling: 20 }).catch(() => {});
+    const state = await pageState(page);
+    const message = await page.$eval('#message', (m) => m.textContent);
+    const got = { state: state.state, says: /\?text= takes at most 126 characters/.test(message) };
+    if (c.wanted.status) Object.assign(got, { status: state.status, frames: state.frames });
+    const what = `${c.text.length} characters from U+${c.text.codePointAt(0).toString(16)}`;
+    seen.push({ what, ...got, problems: page.problems });
+    wanted.push({ what, ...c.wanted, problems: [] });
+    await page.close();
+  }
+  assert.deepEqual(seen, wanted);
+});
+
+test('the text is read as a command line: leading spaces go, and a minus after them reverses the spin', async () => {
+  const page = await openPage('?clock=12:34:56&text=' + encodeURIComponent('  -100000'));
+  await waitFor(page, () => Number(document.getElementById('flyby').dataset.frames) >= 1, 'a frame shown');
+  const { frames, pixels } = await steadyCanvas(page);
+  assert.equal(pixelsUnlike(pixels, referenceFrame('12:34:56', frames, '-100000')), 0, `frame ${frames} differs`);
+  assert.deepEqual(page.problems, []);
+  await page.close();
 });

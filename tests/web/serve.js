@@ -15,7 +15,9 @@ const types = {
 // Resolves to { server, origin }.
 function serve(folder) {
   const root = path.resolve(folder);
-  const server = http.createServer((request, response) => {
+  // Room for the longest address a browser sends (2 MB in Chromium), so
+  // that the page itself meets a query of any length.
+  const server = http.createServer({ maxHeaderSize: 4 * 1024 * 1024 }, (request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405).end();
       return;

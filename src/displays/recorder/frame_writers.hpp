@@ -47,6 +47,9 @@ public:
     virtual void commit() = 0;
     // Removes whatever was written to temporary files.
     virtual void discard() noexcept = 0;
+    // After finish(): what the file could not keep of the run, in words for
+    // the user; empty when it keeps it all.
+    virtual std::string notice() const { return {}; }
 };
 
 // Throws RecordingFailure when the output cannot be created.

@@ -160,6 +160,15 @@ public:
 
     void commit() override { file_.commit(); }
 
+    std::string notice() const override
+    {
+        if (delays_.cut() == 0)
+            return {};
+        return std::to_string(delays_.cut()) + (delays_.cut() == 1 ? " frame lasts" : " frames last") +
+               " longer than the 655.35 s a GIF frame can, and " + (delays_.cut() == 1 ? "is" : "are") +
+               " shown for 655.35 s";
+    }
+
     void discard() noexcept override
     {
         if (gif_ != nullptr) {
@@ -308,6 +317,7 @@ int GifDelays::next(double milliseconds)
     }
     if (whole > maximum) {
         carry_ = 0;
+        ++cut_;
         return maximum;
     }
     carry_ = exact - whole;

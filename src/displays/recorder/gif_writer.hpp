@@ -6,6 +6,7 @@
 // comes from GifImageEncoder, straight into the output file's buffer.
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "displays/recorder/frame_writers.hpp"
@@ -25,12 +26,16 @@ public:
     static constexpr int maximum = 65535;
 
     int next(double milliseconds);
+    // How many delays were cut to the maximum: frames longer than a GIF
+    // can hold (655.35 s).
+    std::uint64_t cut() const { return cut_; }
     // Whether a frame this long would come out below the minimum: the GIF
     // writer then merges it into the next, so playback keeps real time.
     bool tooShort(double milliseconds) const { return std::floor(milliseconds / 10.0 + carry_ + 0.5) < minimum; }
 
 private:
     double carry_ = 0;
+    std::uint64_t cut_ = 0;
 };
 
 }  // namespace flyby::recorder

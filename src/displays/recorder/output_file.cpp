@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,29 @@ bool writtenDirectly(const std::string& path)
         return true;
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+std::string followLinks(const std::string& path, int& error)
+{
+    std::string at = path;
+    error = 0;
+    for (int links = 0; links <= 40; ++links) {
+        struct stat info {};
+        if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return at;
+        // Not st_size: the kernel's own links (/proc/self/fd/N) give 0 there.
+        char text[PATH_MAX];
+        const ssize_t length = ::readlink(at.c_str(), text, sizeof text);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) {
+            error = length < 0 ? errno : ENAMETOOLONG;
+            return path;
+        }
+        const std::string target(text, static_cast<std::size_t>(length));
+        const auto slash = at.find_last_of('/');
+        at = target.front() == '/' || slash == std::string::npos ? target : at.substr(0, slash + 1) + target;
+    }
+    error = ELOOP;
+    return path;
 }
 
 unsigned newFileMode()
@@ -60,9 +84,13 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), name_(path_ =
         ownsFd_ = true;
         return;
     }
-    const auto slash = path_.find_last_of('/');
-    const std::string directory = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+    int linkError = 0;
+    target_ = followLinks(path_, linkError);
+    if (linkError != 0)
+        failWithErrno(exitCannotCreate, "cannot create " + path_, linkError);
+    const auto slash = target_.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     if (name.empty())
         throw RecordingFailure{exitCannotCreate, "cannot create " + path_ + ": not a file name"};
     pattern_ = directory + "." + name + ".XXXXXX";
@@ -84,7 +112,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), name_(path_ =
 
     // The finished file keeps the mode of the one it replaces.
     struct stat info {};
-    const unsigned mode = ::stat(path_.c_str(), &info) == 0 ? (info.st_mode & 07777u) : newFileMode();
+    const unsigned mode = ::stat(target_.c_str(), &info) == 0 ? (info.st_mode & 07777u) : newFileMode();
     ::fchmod(fd_, static_cast<mode_t>(mode));
 }
 
@@ -108,7 +136,7 @@ void OutputFile::commit()
     close();
     if (temporary_.empty())
         return;
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0)
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
         failWithErrno(exitIoError, "cannot move the recording into place as " + path_, errno);
     temporary_.clear();
 }

@@ -2,7 +2,9 @@
 // Where a recording goes. A regular file (or one not there yet) is written
 // to a temporary file beside it and renamed into place only when the
 // recording is complete, so a failed or interrupted run leaves nothing
-// behind; a device, a pipe or standard output is written directly. The
+// behind; a device, a pipe or standard output is written directly. A
+// symbolic link is followed, as a shell's `>` does: what it leads to is
+// replaced, in that file's folder, and the link stays. The
 // failures carry the sysexits status and errno they end the program with.
 // POSIX files only; every write goes through writeAll
 // (system/system_calls.hpp).
@@ -32,6 +34,12 @@ struct RecordingFailure {
 // Whether a path names something that is written directly: standard
 // output ("-"), or an existing file that is not a regular file.
 bool writtenDirectly(const std::string& path);
+
+// Where writing to a path lands: the path, or where the symbolic link it
+// names leads, followed link by link (a relative link from its own folder)
+// to something that is not a link or is not there yet. 0 in `error`, or
+// ELOOP after 40 links, or why a link could not be read.
+std::string followLinks(const std::string& path, int& error);
 
 // The mode a new file gets: 0666 less the umask.
 unsigned newFileMode();
@@ -64,6 +72,7 @@ public:
 private:
     std::string path_;
     std::string name_;
+    std::string target_;  // path_ with its symbolic links followed
     void nameTheUnnamedFile();
 
     std::string temporary_;

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,23 +89,26 @@ public:
           packedRow_(static_cast<std::size_t>(screenWidth * settings.scale / 2))
     {
         const std::string& path = settings.path;
-        const auto slash = path.find_last_of('/');
-        directory_ = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        extension_ = extensionOf(path);
-        stem_ = name.substr(0, name.size() - extension_.size());
+        PngFrameNames names = pngFrameNames(path);
+        directory_ = std::move(names.directory);
+        stem_ = std::move(names.stem);
+        extension_ = std::move(names.extension);
 
-        std::string pattern = directory_ + "." + name + ".XXXXXX";
+        std::string pattern = directory_ + "." + stem_ + extension_ + ".XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (::mkdtemp(buffer.data()) == nullptr)
             failWithErrno(exitCannotCreate, "cannot create " + path, errno);
         temporaryDirectory_ = std::string(buffer.data()) + "/";
+        // A replaced file's second name: "~" and its frame's name, one
+        // longer than any frame's name, so never one of them.
+        keptPrefix_ = temporaryDirectory_ + "~";
         // Room for the longest name this run can make.
         const std::size_t longest = directory_.size() + temporaryDirectory_.size() + stem_.size() +
                                     extension_.size() + 32;
         nameBuffer_.resize(longest);
         targetBuffer_.resize(longest);
+        keptBuffer_.resize(longest);
         for (int i = 0; i < colours_; ++i) {
             const Rgb8& c = rgbPalette[static_cast<std::size_t>(i)];
             palette_[static_cast<std::size_t>(i)] = {c.red, c.green, c.blue};
@@ -140,19 +144,23 @@ public:
 
     void commit() override
     {
+        // Each frame replaces an older file of its name in one rename, the
+        // older file kept under a second name in the private directory
+        // until the whole set is in: a set that fails part way is taken
+        // back and the files it replaced put back as they were.
+        std::vector<Older> older(written_, Older::none);
         for (std::uint64_t n = 1; n <= written_; ++n) {
-            const char* from = frameName(temporaryDirectory_, n, nameBuffer_);
-            const char* to = frameName(directory_, n, targetBuffer_);
-            if (::rename(from, to) != 0) {
-                const int error = errno;
-                // Take back the frames already moved, so no partial set is left.
-                for (std::uint64_t m = 1; m < n; ++m)
-                    ::unlink(frameName(directory_, m, targetBuffer_));
+            const int error = placeFrame(n, older[n - 1]);
+            if (error != 0) {
+                takeBack(n - 1, older);
                 failWithErrno(exitIoError, std::string("cannot move the recording into place as ") +
                                                frameName(directory_, n, targetBuffer_),
                               error);
             }
         }
+        for (std::uint64_t n = 1; n <= written_; ++n)
+            if (older[n - 1] != Older::none)
+                ::unlink(frameName(keptPrefix_, n, nameBuffer_));
         written_ = 0;
         ::rmdir(temporaryDirectory_.c_str());
         temporaryDirectory_.clear();
@@ -162,14 +170,62 @@ public:
     {
         if (temporaryDirectory_.empty())
             return;
-        for (std::uint64_t n = 1; n <= written_; ++n)
+        for (std::uint64_t n = 1; n <= written_; ++n) {
             ::unlink(frameName(temporaryDirectory_, n, nameBuffer_));
+            ::unlink(frameName(keptPrefix_, n, nameBuffer_));
+        }
         written_ = 0;
         ::rmdir(temporaryDirectory_.c_str());
         temporaryDirectory_.clear();
     }
 
 private:
+    // What became of the file a frame replaced: nothing was there, it is
+    // kept as a second link, or (on a file system without hard links) it
+    // was moved aside.
+    enum class Older : unsigned char { none, linked, moved };
+
+    // Moves frame n into place; 0 or the errno of the failure, with the
+    // older file then where it was.
+    int placeFrame(std::uint64_t n, Older& older)
+    {
+        const char* from = frameName(temporaryDirectory_, n, nameBuffer_);
+        const char* to = frameName(directory_, n, targetBuffer_);
+        const char* kept = frameName(keptPrefix_, n, keptBuffer_);
+        struct stat info {};
+        if (::lstat(to, &info) == 0) {
+            // A directory is never moved aside: no frame takes its place.
+            if (S_ISDIR(info.st_mode))
+                return EISDIR;
+            if (::link(to, kept) == 0)
+                older = Older::linked;
+            else if (::rename(to, kept) == 0)
+                older = Older::moved;
+            else
+                return errno;
+        } else if (errno != ENOENT) {
+            return errno;
+        }
+        if (::rename(from, to) == 0)
+            return 0;
+        const int error = errno;
+        if (older == Older::moved)
+            ::rename(kept, to);
+        return error;
+    }
+
+    // Takes frames 1 to `placed` back out, putting back what they replaced.
+    void takeBack(std::uint64_t placed, const std::vector<Older>& older) noexcept
+    {
+        for (std::uint64_t m = 1; m <= placed; ++m) {
+            const char* to = frameName(directory_, m, targetBuffer_);
+            if (older[m - 1] == Older::none)
+                ::unlink(to);
+            else
+                ::rename(frameName(keptPrefix_, m, keptBuffer_), to);
+        }
+    }
+
     // "<directory><stem>-<number><extension>" in a buffer sized at the start.
     const char* frameName(const std::string& directory, std::uint64_t number, std::vector<char>& buffer) const
     {
@@ -181,8 +237,8 @@ private:
     int scale_;
     int colours_;
     int digits_;
-    std::string directory_, stem_, extension_, temporaryDirectory_;
-    std::vector<char> nameBuffer_, targetBuffer_;
+    std::string directory_, stem_, extension_, temporaryDirectory_, keptPrefix_;
+    std::vector<char> nameBuffer_, targetBuffer_, keptBuffer_;
     std::vector<std::uint8_t> wideRow_, packedRow_;
     std::array<png_color, 16> palette_{};
     BufferedWriter out_;
@@ -194,6 +250,30 @@ private:
 std::unique_ptr<FrameWriter> openPngWriter(const WriterSettings& settings)
 {
     return std::make_unique<PngWriter>(settings);
+}
+
+PngFrameNames pngFrameNames(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string extension = extensionOf(path);
+    std::string stem = name.substr(0, name.size() - extension.size());
+    return {slash == std::string::npos ? "" : path.substr(0, slash + 1), std::move(stem), std::move(extension)};
+}
+
+bool PngFrameNames::isFrame(std::string_view fileName, std::uint64_t frames) const
+{
+    const auto digits = static_cast<std::size_t>(frameNumberWidth(frames));
+    if (fileName.size() != stem.size() + 1 + digits + extension.size() || !fileName.starts_with(stem) ||
+        fileName[stem.size()] != '-' || !fileName.ends_with(extension))
+        return false;
+    std::uint64_t number = 0;
+    for (const char c : fileName.substr(stem.size() + 1, digits)) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return number >= 1 && number <= frames;
 }
 
 int frameNumberWidth(std::uint64_t frames)
