@@ -1,15 +1,16 @@
-# Installing and packaging: the manual pages and the desktop entry checked
-# by their own checkers, an install into a temporary DESTDIR, the Debian
+# Installing and packaging: the manual pages, the desktop entry and the
+# software-centre listing checked by their own checkers, an install into a temporary DESTDIR, the Debian
 # package built, examined and run, the README's GIF recorded again, and
 # flyby's --help and --version against the texts that still animate.
 set(silent bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/silent.sh)
-set(manual_pages ${PROJECT_BINARY_DIR}/man/flyby.6 ${PROJECT_BINARY_DIR}/man/flyby-record.1)
-if(TARGET flyby-saver)
-  list(APPEND manual_pages ${PROJECT_BINARY_DIR}/man/flyby-saver.6)
-endif()
-add_test(NAME manual_pages_lint COMMAND ${silent} mandoc -Tlint ${manual_pages})
+list(TRANSFORM manual_pages PREPEND ${PROJECT_BINARY_DIR}/man/ OUTPUT_VARIABLE manual_page_files)
+add_test(NAME manual_pages_lint COMMAND ${silent} mandoc -Tlint ${manual_page_files})
 add_test(NAME desktop_entry_valid
   COMMAND ${silent} desktop-file-validate ${PROJECT_SOURCE_DIR}/packaging/flyby.desktop)
+if(FLYBY_WINDOW)
+  add_test(NAME metainfo_valid
+    COMMAND appstreamcli validate --no-net ${PROJECT_BINARY_DIR}/packaging/${FLYBY_APPSTREAM_ID}.metainfo.xml)
+endif()
 
 set(packaging_environment
   "FLYBY_BUILD_DIR=${PROJECT_BINARY_DIR}"

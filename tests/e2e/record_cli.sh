@@ -31,7 +31,10 @@ expect_status 64 "$record" --colours 4
 expect_status 64 "$record" --out a.txt
 cd "$work" && expect_only usage ""
 expect_status 0 "$record" --help >/dev/null
-grep -q "FLYBY_CLOCK" <<<"$("$record" --help)" || fail "--help does not list the environment"
+# It reads none of flyby's variables, so its help lists none.
+help=$("$record" --help)
+grep -q -- "--clock" <<<"$help" || fail "--help does not list the options"
+! grep -q "FLYBY_[A-Z]" <<<"$help" || fail "--help lists variables flyby-record does not read: $(grep "FLYBY_[A-Z]" <<<"$help")"
 
 # Output that cannot be created, and output that cannot be written.
 expect_status 73 "$record" --frames 2 --out /nonexistent-dir/a.gif
