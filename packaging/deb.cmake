@@ -26,6 +26,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS unifont)
 # flyby-saver is of use only to xscreensaver.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
+# What cpack makes under the builder's umask, the folders it stages and the
+# archive's members, gets the modes Debian's packages have.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_staged.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_packed.cmake)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack_options.cmake.in ${PROJECT_BINARY_DIR}/cpack_options.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_options.cmake)
 include(CPack)

@@ -26,6 +26,10 @@ if(FLYBY_WINDOW AND FLYBY_TERMINAL AND FLYBY_RECORDER)
     # Both install from the build tree, which keeps one install manifest.
     set_property(TEST ${test} PROPERTY RESOURCE_LOCK flyby_build_install)
   endforeach()
+  # Two builds of the programs from copies of the source, four jobs each.
+  flyby_e2e_test(debian_reproducible debian_reproducible.sh)
+  set_property(TEST debian_reproducible APPEND PROPERTY ENVIRONMENT ${packaging_environment})
+  set_tests_properties(debian_reproducible PROPERTIES TIMEOUT 900 PROCESSORS 8)
 endif()
 
 if(FLYBY_RECORDER)
