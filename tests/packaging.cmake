@@ -1,7 +1,9 @@
 # Installing and packaging: the manual pages, the desktop entry and the
-# software-centre listing checked by their own checkers, an install into a temporary DESTDIR, the Debian
-# package built, examined and run, the README's GIF recorded again, and
-# flyby's --help and --version against the texts that still animate.
+# software-centre listing checked by their own checkers, an install into a
+# temporary DESTDIR, the Debian package built twice, examined and run, the
+# README's GIF recorded again, flyby's --help and --version against the
+# texts that still animate, and the stream each program writes the run-time
+# error report to.
 set(silent bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/silent.sh)
 list(TRANSFORM manual_pages PREPEND ${PROJECT_BINARY_DIR}/man/ OUTPUT_VARIABLE manual_page_files)
 add_test(NAME manual_pages_lint COMMAND ${silent} mandoc -Tlint ${manual_page_files})
@@ -35,6 +37,11 @@ endif()
 if(FLYBY_RECORDER)
   flyby_e2e_test(readme_gif readme_gif.sh)
   set_property(TEST readme_gif APPEND PROPERTY ENVIRONMENT ${packaging_environment})
+endif()
+
+if(FLYBY_WINDOW AND FLYBY_TERMINAL AND FLYBY_RECORDER)
+  flyby_e2e_test(report_streams report_streams.sh)
+  set_property(TEST report_streams APPEND PROPERTY ENVIRONMENT "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
 endif()
 
 if(FLYBY_WINDOW AND FLYBY_RECORDER)

@@ -42,8 +42,8 @@ expect_status 74 "$record" --frames 2 --out /dev/full
 grep -q "^flyby-record: .*/dev/full" "$work/err" || fail "no message for /dev/full: $(cat "$work/err")"
 
 # A run-time error is reported and exits with its number; no file is left.
-mkdir overflow && expect_status 6 "$record" --out overflow/x.gif -- 1E39
-grep -q "計算結果がオーバーフローしました(ERR=6)" "$work/err" || fail "no overflow report: $(cat "$work/err")"
+mkdir overflow && expect_status 6 "$record" --out overflow/x.gif -- 1E39 >"$work/out"
+grep -q "計算結果がオーバーフローしました(ERR=6)" "$work/out" || fail "no overflow report: $(cat "$work/out")"
 expect_only overflow ""
 
 # PNG frames, numbered.
