@@ -42,7 +42,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = misc ] || fail "Section: $(field Section)"
 [ "$(field Suggests)" = xscreensaver ] || fail "Suggests: $(field Suggests)"
 [ -z "$(field Homepage)" ] || fail "a Homepage, though flyby has none: $(field Homepage)"
-grep -q "^FLYBY_PACKAGE_CONTACT:STRING=$(field Maintainer)\$" "$build/CMakeCache.txt" ||
+grep -Fxq "FLYBY_PACKAGE_CONTACT:STRING=$(field Maintainer)" "$build/CMakeCache.txt" ||
   fail "the Maintainer is not FLYBY_PACKAGE_CONTACT: $(field Maintainer)"
 summary=$(field Description | head -n 1)
 [ -n "$summary" ] && [ "${#summary}" -le 80 ] || fail "the description's summary line: '$summary'"
