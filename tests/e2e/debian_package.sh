@@ -19,7 +19,8 @@ arch=$(dpkg --print-architecture)
 
 # lintian: no error and no warning, and none of the hardening or stripping
 # hints it shows only when pedantic.
-lintian --pedantic --info "$deb" >"$work/lintian" 2>"$work/lintian.err"
+command -v lintian >/dev/null || fail "lintian is not installed (tools/setup --test)"
+lintian --pedantic --info "$deb" >"$work/lintian" 2>"$work/lintian.err" || fail "lintian failed"
 grep -v "^running with root privileges" "$work/lintian.err" >&2
 echo "lintian --pedantic --info: $(wc -l <"$work/lintian") line(s)"
 cat "$work/lintian"
