@@ -1,15 +1,18 @@
-# Installing and packaging: the manual pages and the desktop entry checked
-# by their own checkers, an install into a temporary DESTDIR, the Debian
-# package built, examined and run, the README's GIF recorded again, and
-# flyby's --help and --version against the texts that still animate.
+# Installing and packaging: the manual pages, the desktop entry and the
+# software-centre listing checked by their own checkers, an install into a
+# temporary DESTDIR, the Debian package built twice, examined and run, the
+# README's GIF recorded again, flyby's --help and --version against the
+# texts that still animate, and the stream each program writes the run-time
+# error report to.
 set(silent bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/silent.sh)
-set(manual_pages ${PROJECT_BINARY_DIR}/man/flyby.6 ${PROJECT_BINARY_DIR}/man/flyby-record.1)
-if(TARGET flyby-saver)
-  list(APPEND manual_pages ${PROJECT_BINARY_DIR}/man/flyby-saver.6)
-endif()
-add_test(NAME manual_pages_lint COMMAND ${silent} mandoc -Tlint ${manual_pages})
+list(TRANSFORM manual_pages PREPEND ${PROJECT_BINARY_DIR}/man/ OUTPUT_VARIABLE manual_page_files)
+add_test(NAME manual_pages_lint COMMAND ${silent} mandoc -Tlint ${manual_page_files})
 add_test(NAME desktop_entry_valid
   COMMAND ${silent} desktop-file-validate ${PROJECT_SOURCE_DIR}/packaging/flyby.desktop)
+if(FLYBY_WINDOW)
+  add_test(NAME metainfo_valid
+    COMMAND appstreamcli validate --no-net ${PROJECT_BINARY_DIR}/packaging/${FLYBY_APPSTREAM_ID}.metainfo.xml)
+endif()
 
 set(packaging_environment
   "FLYBY_BUILD_DIR=${PROJECT_BINARY_DIR}"
@@ -25,11 +28,20 @@ if(FLYBY_WINDOW AND FLYBY_TERMINAL AND FLYBY_RECORDER)
     # Both install from the build tree, which keeps one install manifest.
     set_property(TEST ${test} PROPERTY RESOURCE_LOCK flyby_build_install)
   endforeach()
+  # Two builds of the programs from copies of the source, four jobs each.
+  flyby_e2e_test(debian_reproducible debian_reproducible.sh)
+  set_property(TEST debian_reproducible APPEND PROPERTY ENVIRONMENT ${packaging_environment})
+  set_tests_properties(debian_reproducible PROPERTIES TIMEOUT 900 PROCESSORS 8)
 endif()
 
 if(FLYBY_RECORDER)
   flyby_e2e_test(readme_gif readme_gif.sh)
   set_property(TEST readme_gif APPEND PROPERTY ENVIRONMENT ${packaging_environment})
+endif()
+
+if(FLYBY_WINDOW AND FLYBY_TERMINAL AND FLYBY_RECORDER)
+  flyby_e2e_test(report_streams report_streams.sh)
+  set_property(TEST report_streams APPEND PROPERTY ENVIRONMENT "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
 endif()
 
 if(FLYBY_WINDOW AND FLYBY_RECORDER)

@@ -17,6 +17,7 @@
 #include "system/fd_byte_input.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/pacer.hpp"
+#include "programs/version_text.hpp"
 #include "system/settings.hpp"
 #include "system/signals.hpp"
 #include "system/system_calls.hpp"
@@ -67,7 +68,7 @@ bool printedHelpOrVersion(int argc, char** argv)
         return true;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
-        std::printf("flyby %s\n", FLYBY_VERSION);
+        std::fputs(flyby::versionText("flyby").c_str(), stdout);
         return true;
     }
     return false;

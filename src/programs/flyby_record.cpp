@@ -24,6 +24,7 @@
 #include "system/signals.hpp"
 #include "system/system_calls.hpp"
 #include "programs/recording.hpp"
+#include "programs/version_text.hpp"
 
 namespace {
 
@@ -62,8 +63,14 @@ struct OptionTexts {
 void declareOptions(CLI::App& app, OptionTexts& t)
 {
     app.set_help_flag("-h,--help", "Print this help and exit");
-    app.set_version_flag("--version", "flyby-record " FLYBY_VERSION, "Print the version and exit");
-    app.footer(flyby::settingsHelpText() + "\nMore in the manual page, man 1 flyby-record.");
+    // CLI11 ends the text with its own line break.
+    std::string version = flyby::versionText("flyby-record");
+    version.pop_back();
+    app.set_version_flag("--version", version, "Print the version and exit");
+    app.footer("flyby-record reads none of flyby's FLYBY_* environment variables: the options\n"
+               "stand for them, so a recording does not depend on where it is made.\n"
+               "\n"
+               "More in the manual page, man 1 flyby-record.");
     app.add_option("--frames", t.frames, "Frames to record (default 300)")->type_name("N");
     app.add_option("--out", t.out,
                    "Where the recording goes: .gif, .png (one numbered file per frame), .y4m, or - for Y4M "

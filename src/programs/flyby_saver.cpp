@@ -23,6 +23,7 @@
 #include "system/signals.hpp"
 #include "system/system_calls.hpp"
 #include "programs/saver_options.hpp"
+#include "programs/version_text.hpp"
 
 namespace {
 
@@ -128,7 +129,7 @@ int main(int argc, char** argv)
         const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
         options = flyby::saver::parseOptions(arguments);
         if (options.help || options.version) {
-            std::fputs(options.help ? flyby::saver::usageText().c_str() : "flyby-saver " FLYBY_VERSION "\n", stdout);
+            std::fputs((options.help ? flyby::saver::usageText() : flyby::versionText("flyby-saver")).c_str(), stdout);
             return 0;
         }
         settings = flyby::readSettings([](const char* name) { return std::getenv(name); },

@@ -1,5 +1,7 @@
 #include "programs/recording.hpp"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <memory>
 
@@ -48,7 +50,9 @@ RecordOutcome record(const RecordOptions& options)
     }
 
     ProgressBar progress(options.progress, options.frames);
-    RecorderDisplay display(*writer, trace.get(), options.frames, 1000.0 / options.fps, progress);
+    const bool dataOnStandardOutput = options.out == "-" || options.trace == "-";
+    RecorderDisplay display(*writer, trace.get(), options.frames, 1000.0 / options.fps, progress,
+                            dataOnStandardOutput ? STDERR_FILENO : STDOUT_FILENO);
     auto screen = std::make_unique<GraphicsScreen>(options.sixteenColourMode);
     Console console{display, nullptr, true, options.passMicroseconds, exitInterrupted};
     ChosenClock clock(options.clock);

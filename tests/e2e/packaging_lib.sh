@@ -37,8 +37,11 @@ silent() {
 # installed under PREFIX_DIR work and are the ones built.
 check_tree() {
   local dir=$1
-  [ "$("$dir/bin/flyby" --version)" = "flyby $version" ] || fail "$dir/bin/flyby --version: $("$dir/bin/flyby" --version)"
-  [ "$("$dir/bin/flyby-record" --version)" = "flyby-record $version" ] || fail "installed flyby-record --version"
+  local program licence="Licence: MIT"
+  for program in bin/flyby bin/flyby-record libexec/xscreensaver/flyby-saver; do
+    [ "$("$dir/$program" --version)" = "$(basename "$program") $version"$'\n'"$licence" ] ||
+      fail "$dir/$program --version: $("$dir/$program" --version)"
+  done
 
   # The installed recorder makes the build's recording, byte for byte.
   "$dir/bin/flyby-record" --frames 20 --out "$work/installed.gif" -- -3 || fail "the installed flyby-record failed"
@@ -46,13 +49,18 @@ check_tree() {
   cmp -s "$work/installed.gif" "$work/built.gif" || fail "the installed flyby-record records other bytes"
   rm -f "$work/installed.gif" "$work/built.gif"
 
+  # The pages gzipped, as Debian keeps them, and still read by man -l.
   local page
-  for page in man6/flyby.6 man1/flyby-record.1; do
-    silent "mandoc -Tlint $page" mandoc -Tlint "$dir/share/man/$page"
-    grep -q "^\.TH .* \"flyby $version\"" "$dir/share/man/$page" || fail "$page does not carry version $version"
+  for page in man6/flyby.6 man6/flyby-saver.6 man1/flyby-record.1; do
+    silent "mandoc -Tlint $page.gz" mandoc -Tlint "$dir/share/man/$page.gz"
+    gzip -dc "$dir/share/man/$page.gz" | grep -q "^\.TH .* \"flyby $version\"" ||
+      fail "$page.gz does not carry version $version"
   done
-  MANWIDTH=80 man -l "$dir/share/man/man6/flyby.6" 2>/dev/null | grep -q "flyby - a line figure" ||
-    fail "man -l does not show flyby.6's NAME"
+  MANWIDTH=80 man -l "$dir/share/man/man6/flyby.6.gz" 2>/dev/null | grep -q "flyby - a line figure" ||
+    fail "man -l does not show flyby.6.gz's NAME"
+
+  check_documents "$dir/share/doc/flyby"
+  check_listing "$dir"
 
   local desktop=$dir/share/applications/flyby.desktop
   silent "desktop-file-validate" desktop-file-validate "$desktop"
@@ -66,7 +74,52 @@ check_tree() {
   done
   icon_is_a_frame "$dir/share/icons/hicolor/256x256/apps/flyby.png"
 
-  cmp -s "$dir/share/doc/flyby/README.md" "$source_dir/README.md" || fail "the installed README is not the README"
+}
+
+# check_documents DOC_DIR: the licence as Debian's copyright format states
+# it, the changelog made from NEWS.md, and a README whose links all lead to
+# installed files.
+check_documents() {
+  local doc=$1
+  [ "$(head -n 1 "$doc/copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "the copyright file is not in Debian's format: $(head -n 1 "$doc/copyright")"
+  grep -q "^License: MIT$" "$doc/copyright" && grep -q "^License: GPL-2+$" "$doc/copyright" ||
+    fail "the copyright file does not state the MIT licence and the glyphs' GPL-2+"
+  gzip -dc "$doc/changelog.gz" >"$work/changelog" || fail "changelog.gz is no gzip file"
+  [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)" = "$version" ] ||
+    fail "the changelog's newest entry is not $version: $(dpkg-parsechangelog -l "$work/changelog" 2>&1 | head -n 3)"
+  grep -q "^## $version (" "$source_dir/NEWS.md" || fail "NEWS.md has no entry for $version"
+
+  # The README as it is, but for links to files that are not installed.
+  cmp -s <(unlinked "$doc/README.md") <(unlinked "$source_dir/README.md") ||
+    fail "the installed README is not the README: $(diff <(unlinked "$doc/README.md") <(unlinked "$source_dir/README.md") | head -n 5)"
+  local target
+  while IFS= read -r target; do
+    [ -e "$doc/$target" ] || fail "the installed README links to $target, which is not installed"
+  done < <(readme_links "$doc/README.md")
+}
+
+# unlinked FILE: FILE with each link, but not each picture, as its text.
+unlinked() { sed -E 's/(^|[^!])\[([^]]*)\]\([^)]*\)/\1\2/g' "$1"; }
+
+# readme_links FILE: the targets of FILE's Markdown links and pictures that
+# are files beside it (no web address, no anchor).
+readme_links() {
+  grep -o '\]([^)]*)' "$1" | sed 's/^](//; s/)$//; s/[[:space:]].*//' | grep -Ev '^([a-z]+:|#)' | sort -u
+}
+
+# check_listing PREFIX_DIR: the software centres' listing is valid and
+# names the installed desktop entry, the project's licence and version.
+check_listing() {
+  local dir=$1 listing
+  listing=$(ls "$dir"/share/metainfo/*.metainfo.xml)
+  appstreamcli validate --no-net "$listing" >"$work/appstream" 2>&1 ||
+    fail "appstreamcli validate $listing: $(cat "$work/appstream")"
+  grep -q '<launchable type="desktop-id">flyby.desktop</launchable>' "$listing" &&
+    [ -f "$dir/share/applications/flyby.desktop" ] || fail "the listing does not name the installed desktop entry"
+  grep -q "<project_license>MIT</project_license>" "$listing" || fail "the listing names another licence"
+  grep -q "<release version=\"$version\" date=\"[0-9-]*\">" "$listing" || fail "the listing has no release $version"
+  grep -q "<image>https://[^<]*/flyby.gif</image>" "$listing" || fail "the listing's screenshot is not docs/flyby.gif"
 }
 
 # icon_is_a_frame ICON: the icon is a square cut from a frame of the first

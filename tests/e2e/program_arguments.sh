@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# flyby --help and --version (and flyby-record --version) print and exit 0,
+# flyby --help and --version (and the other programs' --version, with the
+# licence's name) print and exit 0,
 # only when alone; every other text is the animation's command line as
 # before: the window shows the recorder's first frame of that same text.
 source "$(dirname "$0")/window_lib.sh"
@@ -17,8 +18,10 @@ expect_output() {
     [ ! -s "$work/err" ] || fail "$*: wrote to standard error: $(head -c 200 "$work/err")"
 }
 
-expect_output 0 "flyby $version" "$flyby" --version
-expect_output 0 "flyby-record $version" "$record" --version
+licence="Licence: MIT"
+expect_output 0 "flyby $version"$'\n'"$licence" "$flyby" --version
+expect_output 0 "flyby-record $version"$'\n'"$licence" "$record" --version
+expect_output 0 "flyby-saver $version"$'\n'"$licence" "$FLYBY_BIN/flyby-saver" --version
 
 # The help needs no display and no good settings; it says what flyby is,
 # the keys, every variable and where the manual is.

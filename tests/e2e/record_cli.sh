@@ -35,7 +35,10 @@ for pass in 1e23 100000000000000000000000 1000000.5; do
 done
 cd "$work" && expect_only usage ""
 expect_status 0 "$record" --help >/dev/null
-grep -q "FLYBY_CLOCK" <<<"$("$record" --help)" || fail "--help does not list the environment"
+# It reads none of flyby's variables, so its help lists none.
+help=$("$record" --help)
+grep -q -- "--clock" <<<"$help" || fail "--help does not list the options"
+! grep -q "FLYBY_[A-Z]" <<<"$help" || fail "--help lists variables flyby-record does not read: $(grep "FLYBY_[A-Z]" <<<"$help")"
 
 # Output that cannot be created, and output that cannot be written.
 expect_status 73 "$record" --frames 2 --out /nonexistent-dir/a.gif
@@ -43,8 +46,8 @@ expect_status 74 "$record" --frames 2 --out /dev/full
 grep -q "^flyby-record: .*/dev/full" "$work/err" || fail "no message for /dev/full: $(cat "$work/err")"
 
 # A run-time error is reported and exits with its number; no file is left.
-mkdir overflow && expect_status 6 "$record" --out overflow/x.gif -- 1E39
-grep -q "計算結果がオーバーフローしました(ERR=6)" "$work/err" || fail "no overflow report: $(cat "$work/err")"
+mkdir overflow && expect_status 6 "$record" --out overflow/x.gif -- 1E39 >"$work/out"
+grep -q "計算結果がオーバーフローしました(ERR=6)" "$work/out" || fail "no overflow report: $(cat "$work/out")"
 expect_only overflow ""
 
 # The longest pass, and frames longer than a GIF delay holds: said so.

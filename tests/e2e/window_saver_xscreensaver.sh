@@ -1,6 +1,7 @@
 # flyby-saver under a real xscreensaver daemon, run as an unprivileged user
-# (xscreensaver launches no hack as root): activated, the screen shows the
-# picture; deactivated, the hack ends.
+# (xscreensaver launches no hack as root), set up with the README's own
+# ~/.xscreensaver: activated, the screen shows flyby's picture; deactivated,
+# the hack ends.
 source "$(dirname "$0")/window_lib.sh"
 start_xvfb
 saver="$FLYBY_BIN/flyby-saver"
@@ -8,20 +9,18 @@ daemon_pid=
 
 command -v xscreensaver >/dev/null || { echo "xscreensaver is not installed (tools/setup --test)" >&2; exit 1; }
 
-# A home of its own for the daemon's user, with the programs: line.
+# A home of its own for the daemon's user, its ~/.xscreensaver exactly the
+# README's, but for where flyby-saver lies.
+readme="$(dirname "$0")/../../README.md"
+readme_path=/usr/local/libexec/xscreensaver/flyby-saver
 chmod 711 "$work"
 home="$work/home"
 mkdir "$home"
-cat >"$home/.xscreensaver" <<CONF
-mode:		one
-selected:	0
-timeout:	0:30:00
-lock:		False
-fade:		False
-unfade:		False
-splash:		False
-programs:	$saver --root \\n\\
-CONF
+awk '/^```$/ { if (inside) { if (index(block, "programs:")) { printf "%s", block; exit } inside = 0 }
+               else { inside = 1; block = "" }; next }
+     inside { block = block $0 "\n" }' "$readme" >"$work/recipe"
+grep -q "$readme_path" "$work/recipe" || { fail "the README shows no ~/.xscreensaver naming $readme_path"; finish; }
+sed "s|$readme_path|$saver|" "$work/recipe" >"$home/.xscreensaver"
 as_user=()
 if [ "$(id -u)" = 0 ]; then
     chown -R nobody:nogroup "$home"

@@ -2,8 +2,6 @@
 
 #include "displays/recorder/recorder_display.hpp"
 
-#include <unistd.h>
-
 #include <utility>
 
 #include "system/system_calls.hpp"
@@ -46,9 +44,9 @@ bool RecorderDisplay::pollKeyStroke(KeyStroke& stroke)
 void RecorderDisplay::writeConsole(const GraphicsScreen&, std::string_view text)
 {
     progress_.clear();
-    // The console's text is the run's own report; where standard error
-    // fails, there is nowhere left to say so.
-    writeAll(STDERR_FILENO, text);
+    // The console's text is the run's own report; where its stream fails,
+    // there is nowhere left to say so.
+    writeAll(reportFd_, text);
 }
 
 }  // namespace flyby::recorder

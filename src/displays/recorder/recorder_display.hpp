@@ -19,9 +19,13 @@ namespace flyby::recorder {
 
 class RecorderDisplay : public Display {
 public:
+    // The run-time error report goes to reportFd: standard output, as the
+    // console's text always has, but standard error where standard output
+    // carries the recording or the trace.
     RecorderDisplay(FrameWriter& writer, TraceWriter* trace, std::uint64_t frames, double frameMilliseconds,
-                    ProgressBar& progress)
-        : writer_(writer), trace_(trace), frames_(frames), frameMilliseconds_(frameMilliseconds), progress_(progress)
+                    ProgressBar& progress, int reportFd)
+        : writer_(writer), trace_(trace), frames_(frames), frameMilliseconds_(frameMilliseconds), progress_(progress),
+          reportFd_(reportFd)
     {
     }
 
@@ -43,6 +47,7 @@ private:
     std::uint64_t frames_;
     double frameMilliseconds_;
     ProgressBar& progress_;
+    int reportFd_;
     std::uint64_t presented_ = 0;
     std::optional<RecordingFailure> failure_;
 };
