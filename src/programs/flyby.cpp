@@ -156,9 +156,11 @@ int main(int argc, char** argv)
     // A closed reader of the report must not kill the program before it has
     // put the device back.
     std::signal(SIGPIPE, SIG_IGN);
-    // A display server that stops answering must not hold a terminating
-    // signal's end for longer than this.
-    flyby::signals::endWithinAfterTermination(300);
+    // A display server that stops answering, or a terminal that takes no
+    // more output, must not hold the end that SIGINT or a terminating signal
+    // asks for: 300 ms, then the terminal's restore, ends within half a
+    // second.
+    flyby::signals::endWithinAfterSignal(300);
 
     flyby::Settings settings;
     try {

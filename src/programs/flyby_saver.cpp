@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     flyby::openClosedStandardStreams();
     std::signal(SIGPIPE, SIG_IGN);
     flyby::signals::install();
-    flyby::signals::endWithinAfterTermination(signalGraceMs, 0);
+    flyby::signals::endWithinAfterSignal(signalGraceMs, 0);
 
     flyby::saver::Options options;
     flyby::Settings settings;

@@ -22,12 +22,16 @@ bool interruptPending();
 // Ctrl+C typed on a display's own keyboard, taken as SIGINT would be.
 void requestInterrupt();
 
-// After a terminating signal, ends the process within `graceMs` even when
-// the run cannot take its next step (a display server that stopped
-// answering holds it): a timer armed in the handler exits with `status`,
-// or with 128 + the signal when `status` is negative. The run's own end,
+// After SIGINT or a terminating signal, ends the process within `graceMs`
+// even when the run cannot take its next step (a display server that
+// stopped answering, a terminal whose output is blocked): a timer armed in
+// the handler of the first such signal exits with `status`, or when
+// `status` is negative with 128 + the terminating signal, or 0 after SIGINT
+// alone (Ctrl+C, a normal end). Before that exit the restore given to
+// install() runs, itself given restoreGraceMs more. The run's own end,
 // when it comes first, is unaffected.
-void endWithinAfterTermination(int graceMs, int status = -1);
+inline constexpr int restoreGraceMs = 100;
+void endWithinAfterSignal(int graceMs, int status = -1);
 
 // The terminating signal received, or 0.
 int terminationSignal();
