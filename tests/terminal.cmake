@@ -23,6 +23,6 @@ endif()
 
 # A fake terminal on a pty: one that stops reading, one that answers the
 # probe with absurd sizes.
-foreach(script stalled)
+foreach(script stalled answers)
   flyby_e2e_test(terminal_${script}_e2e terminal_${script}.sh)
 endforeach()
