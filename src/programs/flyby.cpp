@@ -15,6 +15,7 @@
 #include "system/clock.hpp"
 #include "displays/displays.hpp"
 #include "system/fd_byte_input.hpp"
+#include "system/quoting.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/pacer.hpp"
 #include "system/settings.hpp"
@@ -166,7 +167,7 @@ int main(int argc, char** argv)
     try {
         settings = flyby::readSettings([](const char* name) { return std::getenv(name); });
     } catch (const flyby::UsageError& e) {
-        std::fprintf(stderr, "flyby: %s\n", e.what());
+        std::fprintf(stderr, "flyby: %s\n", flyby::printable(e.what()).c_str());
         return exitUsage;
     }
 
@@ -177,7 +178,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "flyby: no display can be opened: %s; choose one with FLYBY_DISPLAY=window or "
                      "FLYBY_DISPLAY=terminal, or record headless with flyby-record\n",
-                     e.what());
+                     flyby::printable(e.what()).c_str());
         return exitUnavailable;
     }
 

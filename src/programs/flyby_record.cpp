@@ -213,7 +213,7 @@ int main(int argc, char** argv)
         options = readOptions(argc, argv);
     } catch (const UsageFailure& failure) {
         std::fprintf(stderr, "flyby-record: %s\nTry 'flyby-record --help' for more information.\n",
-                     failure.message.c_str());
+                     flyby::printable(failure.message).c_str());
         return exitUsage;
     }
 
@@ -228,6 +228,6 @@ int main(int argc, char** argv)
         std::raise(SIGPIPE);
     }
     if (!outcome.message.empty())
-        std::fprintf(stderr, "flyby-record: %s\n", outcome.message.c_str());
+        std::fprintf(stderr, "flyby-record: %s\n", flyby::printable(outcome.message).c_str());
     return outcome.status;
 }

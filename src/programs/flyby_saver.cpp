@@ -136,7 +136,8 @@ int main(int argc, char** argv)
             settings.colours = options.colours;
         window = windowFor(options);
     } catch (const flyby::UsageError& e) {
-        std::fprintf(stderr, "flyby-saver: %s\nTry 'flyby-saver --help' for more information.\n", e.what());
+        std::fprintf(stderr, "flyby-saver: %s\nTry 'flyby-saver --help' for more information.\n",
+                     flyby::printable(e.what()).c_str());
         return exitUsage;
     }
 
@@ -144,7 +145,7 @@ int main(int argc, char** argv)
     try {
         opened = flyby::openWindowDisplay(settings, window);
     } catch (const flyby::DisplayUnavailable& e) {
-        std::fprintf(stderr, "flyby-saver: no window can be drawn into: %s\n", e.what());
+        std::fprintf(stderr, "flyby-saver: no window can be drawn into: %s\n", flyby::printable(e.what()).c_str());
         return exitUnavailable;
     }
     const int status = run(options, settings, opened);

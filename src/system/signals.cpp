@@ -114,6 +114,17 @@ void endWithinAfterSignal(int graceMs, int status)
 
 int terminationSignal() { return terminatedBy; }
 
+const char* name(int number)
+{
+    switch (number) {
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    case SIGQUIT: return "SIGQUIT";
+    case SIGINT: return "SIGINT";
+    default: return "a signal";
+    }
+}
+
 bool pending() { return interruptCount != 0 || terminatedBy != 0; }
 
 void reset()

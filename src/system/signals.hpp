@@ -38,6 +38,9 @@ int terminationSignal();
 // The exit status it asks for, 128 + the signal; 0 when none came.
 inline int terminationStatus() { return terminationSignal() != 0 ? 128 + terminationSignal() : 0; }
 
+// "SIGTERM", "SIGHUP", "SIGQUIT", "SIGINT", else "a signal": for messages.
+const char* name(int number);
+
 // Whether a SIGINT or a terminating signal is waiting to be seen.
 bool pending();
 
