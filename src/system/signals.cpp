@@ -13,6 +13,7 @@ namespace flyby::signals {
 namespace {
 
 volatile std::sig_atomic_t interruptCount = 0;
+volatile std::sig_atomic_t interruptStatus = 0;
 volatile std::sig_atomic_t terminatedBy = 0;
 void (*restoreHook)() = nullptr;
 #ifndef __EMSCRIPTEN__
@@ -51,7 +52,7 @@ extern "C" void onDeadline(int)
     }
     if (deadlineStatus >= 0)
         _exit(deadlineStatus);
-    _exit(terminatedBy != 0 ? 128 + terminatedBy : 0);
+    _exit(terminatedBy != 0 ? 128 + terminatedBy : interruptStatus);
 }
 #endif
 
@@ -112,6 +113,8 @@ void endWithinAfterSignal(int graceMs, int status)
 #endif
 }
 
+void setInterruptStatus(int status) { interruptStatus = status; }
+
 int terminationSignal() { return terminatedBy; }
 
 const char* name(int number)
@@ -130,6 +133,7 @@ bool pending() { return interruptCount != 0 || terminatedBy != 0; }
 void reset()
 {
     interruptCount = 0;
+    interruptStatus = 0;
     terminatedBy = 0;
 }
 

@@ -26,12 +26,16 @@ void requestInterrupt();
 // even when the run cannot take its next step (a display server that
 // stopped answering, a terminal whose output is blocked): a timer armed in
 // the handler of the first such signal exits with `status`, or when
-// `status` is negative with 128 + the terminating signal, or 0 after SIGINT
-// alone (Ctrl+C, a normal end). Before that exit the restore given to
+// `status` is negative with 128 + the terminating signal, or after SIGINT
+// alone with what Ctrl+C ends the run with (setInterruptStatus). Before that exit the restore given to
 // install() runs, itself given restoreGraceMs more. The run's own end,
 // when it comes first, is unaffected.
 inline constexpr int restoreGraceMs = 100;
 void endWithinAfterSignal(int graceMs, int status = -1);
+
+// What the run ends with after Ctrl+C, for SIGINT's deadline: 0 (a normal
+// end) unless set, a run-time error's number once its report is shown.
+void setInterruptStatus(int status);
 
 // The terminating signal received, or 0.
 int terminationSignal();
