@@ -190,6 +190,7 @@ int main(int argc, char** argv)
 
     flyby::Run run(flyby::commandLineText(argc, argv), console, *screen, clock);
     const int status = flyby::runPaced(*opened.display, [&run] { return run.step(); });
+    flyby::signals::endWithinAfterRun(status);
     opened.display.reset();  // puts the device back before the process ends
     return status;
 }

@@ -21,6 +21,7 @@ volatile std::sig_atomic_t deadlineArmed = 0;    // a timer is made, to start at
 volatile std::sig_atomic_t deadlineRunning = 0;  // it has started
 volatile std::sig_atomic_t restoring = 0;        // the deadline has come and puts the device back
 volatile std::sig_atomic_t deadlineStatus = -1;
+volatile std::sig_atomic_t runStatus = -1;  // the run's own end, once it has come
 timer_t deadlineTimer{};
 itimerspec deadlineDelay{};
 
@@ -52,6 +53,8 @@ extern "C" void onDeadline(int)
     }
     if (deadlineStatus >= 0)
         _exit(deadlineStatus);
+    if (runStatus >= 0)
+        _exit(runStatus);
     _exit(terminatedBy != 0 ? 128 + terminatedBy : interruptStatus);
 }
 #endif
@@ -110,6 +113,16 @@ void endWithinAfterSignal(int graceMs, int status)
     deadlineDelay.it_value.tv_nsec = static_cast<long>(graceMs % 1000) * 1'000'000;
     deadlineStatus = status;
     deadlineArmed = 1;
+#endif
+}
+
+void endWithinAfterRun(int status)
+{
+#ifdef __EMSCRIPTEN__
+    (void)status;
+#else
+    runStatus = status;
+    startDeadline();
 #endif
 }
 

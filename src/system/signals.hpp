@@ -33,6 +33,12 @@ void requestInterrupt();
 inline constexpr int restoreGraceMs = 100;
 void endWithinAfterSignal(int graceMs, int status = -1);
 
+// The run has ended with `status`: putting the device back gets the same
+// deadline, from now (a terminal that takes no more output, a display
+// server that stopped), and ends the process with `status` if it is held.
+// Nothing when no deadline was asked for.
+void endWithinAfterRun(int status);
+
 // What the run ends with after Ctrl+C, for SIGINT's deadline: 0 (a normal
 // end) unless set, a run-time error's number once its report is shown.
 void setInterruptStatus(int status);

@@ -7,8 +7,9 @@ picture probe (the device-attributes query, ESC [ c, the last one sent) with
 --answer, and watches what is written. Then, as asked:
 
   --key TEXT      once a picture is seen, types TEXT;
-  --stall SIGNAL  once a picture is seen, stops reading; when the program is
-                  blocked writing to the terminal, sends it SIGNAL.
+  --stall ACTION  once a picture is seen, stops reading; when the program is
+                  held by the terminal (writes no more), sends it the signal
+                  ACTION names (SIGTERM...), or else types ACTION.
 
 Ends with one line on standard output:
 
@@ -17,8 +18,8 @@ Ends with one line on standard output:
 status is the exit status (128 + a signal that killed it), ms the time from
 the key or signal to the end, picture the first picture the program drew,
 modes whether the terminal's modes after the end are those it had before
-the start, blocked (with --stall) whether the program was seen blocked
-writing before the signal was sent. status=timeout when the program has not ended within --timeout
+the start, blocked (with --stall) whether the program was seen held
+before the signal was sent or the key typed. status=timeout when the program has not ended within --timeout
 seconds after the key or signal (it is killed then).
 """
 
@@ -38,8 +39,6 @@ BRAILLE = re.compile(rb"\xe2[\xa0-\xa3][\x80-\xbf]")
 SIXEL = re.compile(rb"\x1bP[0-9;]*q")
 KITTY = re.compile(rb"\x1b_G[^;]*a=T")
 DEVICE_ATTRIBUTES_QUERY = b"\x1b[c"
-# The write system call's number, to tell a program blocked writing.
-WRITE_SYSCALL = {"x86_64": 1, "aarch64": 64, "i686": 4, "s390x": 4}.get(os.uname().machine, 1)
 
 
 def unescaped(text):
@@ -56,18 +55,27 @@ def picture_in(seen):
     return min(found)[1] if found else None
 
 
+def written_so_far(pid):
+    try:
+        with open(f"/proc/{pid}/io") as f:
+            for line in f:
+                if line.startswith("wchar:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
 def blocked_writing(pid):
-    """Whether the program sleeps in write(1, ...), twice in a row."""
-    samples = []
-    for _ in range(3):
-        try:
-            with open(f"/proc/{pid}/syscall") as f:
-                fields = f.read().split()
-        except OSError:
+    """Whether the program writes no more, for 200 ms (it draws at 60 frames
+    a second): the terminal, which reads nothing, holds it."""
+    before = written_so_far(pid)
+    for _ in range(4):
+        time.sleep(0.05)
+        now = written_so_far(pid)
+        if now is None or now != before:
             return False
-        samples.append(fields[:2])
-        time.sleep(0.02)
-    return all(s == [str(WRITE_SYSCALL), "0x1"] for s in samples)
+    return True
 
 
 def main():
@@ -132,7 +140,10 @@ def main():
                     time.sleep(0.01)
                     blocked = blocked_writing(child.pid)
                 acted_at = time.monotonic()
-                child.send_signal(getattr(signal, args.stall))
+                if args.stall.startswith("SIG"):
+                    child.send_signal(getattr(signal, args.stall))
+                else:
+                    os.write(master, unescaped(args.stall))
         code = child.poll()
         if code is not None:
             status = code if code >= 0 else 128 - code

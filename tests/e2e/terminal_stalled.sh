@@ -1,8 +1,9 @@
 # A terminal that stops reading (a stalled ssh session, a frozen emulator),
 # played by a fake terminal on a pty: with flyby blocked writing a frame,
-# SIGTERM and SIGHUP end it with 128 + the signal and SIGINT (Ctrl+C) with
-# 0, each within half a second, and the terminal's modes are back as they
-# were before the start.
+# SIGTERM and SIGHUP end it with 128 + the signal, SIGINT (Ctrl+C from
+# outside) with 0, and so do Ctrl+C and another key typed (as on a console
+# stopped with Scroll Lock, whose keyboard still works), each within half a
+# second, and the terminal's modes are back as they were before the start.
 set -u
 : "${FLYBY_BIN:?FLYBY_BIN must name the directory of the flyby binary}"
 fake_terminal="$(dirname "$0")/fake_terminal.py"
@@ -15,9 +16,10 @@ run_stalled() {
         python3 "$fake_terminal" --size 200x60 --stall "$1" -- "$FLYBY_BIN/flyby"
 }
 
-for case in SIGTERM:143 SIGHUP:129 SIGINT:0; do
-    signal=${case%%:*}
-    want=${case#*:}
+# ACTION:STATUS; a key is typed (Ctrl+C, q), a signal sent.
+for case in SIGTERM:143 SIGHUP:129 SIGINT:0 '\x03:0' q:0; do
+    signal=${case%:*}
+    want=${case##*:}
     verdict=$(run_stalled "$signal")
     echo "$signal: $verdict"
     status=$(sed -n 's/.*status=\([^ ]*\).*/\1/p' <<<"$verdict")
