@@ -28,14 +28,21 @@ for program in flyby flyby-saver; do
     fi
     kill -STOP "$xvfb_pid"
     poll 20 held_by_server || fail "$program: still writing with the X server stopped"
+    # Waited for at once (wait_exit looks only every 100 ms), at most 10 s.
+    ( sleep 10; kill -KILL "$flyby_pid" ) >/dev/null 2>&1 &
+    killer=$!
     start=$(date +%s%N)
     kill -INT "$flyby_pid"
-    wait_exit 10
+    status=0
+    wait "$flyby_pid" || status=$?
     took=$(elapsed_ms "$start")
+    kill "$killer" 2>/dev/null || true
+    wait "$killer" 2>/dev/null || true
+    flyby_pid=
+    echo "$program, X server stopped, SIGINT: status $status after $took ms"
     kill -CONT "$xvfb_pid"
-    [ "$status" = 0 ] || fail "$program, X server stopped, SIGINT: status $status, want 0"
+    [ "$status" = 0 ] || fail "$program, X server stopped, SIGINT: status $status, want 0 (137: still running after 10 s)"
     [ "$took" -le 500 ] || fail "$program, X server stopped, SIGINT: ended after $took ms"
-    kill_flyby
 done
 
 finish
