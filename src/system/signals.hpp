@@ -10,7 +10,8 @@ namespace flyby::signals {
 // When restoreNow is given, a terminating signal also runs it inside the
 // handler (it must be async-signal-safe) and then re-raises the signal with
 // its default action, so even a process stuck in a long computation ends
-// with the device put back.
+// with the device put back; the deadline (endWithinAfterSignal) runs it
+// too before it ends the process.
 void install(void (*restoreNow)() = nullptr);
 
 // True once for each SIGINT received since the last call.
@@ -24,12 +25,13 @@ void requestInterrupt();
 
 // After SIGINT or a terminating signal, ends the process within `graceMs`
 // even when the run cannot take its next step (a display server that
-// stopped answering, a terminal whose output is blocked): a timer armed in
-// the handler of the first such signal exits with `status`, or when
+// stopped answering, a terminal whose output is blocked): a timer started
+// in the handler of the first such signal exits with `status`, or when
 // `status` is negative with 128 + the terminating signal, or after SIGINT
-// alone with what Ctrl+C ends the run with (setInterruptStatus). Before that exit the restore given to
-// install() runs, itself given restoreGraceMs more. The run's own end,
-// when it comes first, is unaffected.
+// alone with what Ctrl+C ends the run with (setInterruptStatus). Before
+// that exit the restore given to install() runs, itself given
+// restoreGraceMs more. The run's own end, when it comes first, is
+// unaffected.
 inline constexpr int restoreGraceMs = 100;
 void endWithinAfterSignal(int graceMs, int status = -1);
 
