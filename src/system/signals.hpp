@@ -2,7 +2,8 @@
 // Signals as the program sees them. SIGINT is Ctrl+C: a normal end at the
 // next key test. SIGTERM, SIGHUP and SIGQUIT end the run: the run's next
 // step ends with 128 + the signal, and the display puts its device back.
-// Only flags are set here; the run reads them.
+// The handlers set flags, which the run reads, and start the deadline
+// that ends a run that cannot read them in time.
 
 namespace flyby::signals {
 
