@@ -115,7 +115,7 @@ void OutputFile::commit()
     if (temporary_.empty())
         return;
     if (::rename(temporary_.c_str(), path_.c_str()) != 0)
-        failWithErrno(exitIoError, "cannot move the recording into place as " + quoted(path_), errno);
+        failWithErrno(exitIoError, "cannot move the recording into place as " + path_, errno);
     temporary_.clear();
 }
 

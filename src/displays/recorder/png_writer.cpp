@@ -149,8 +149,8 @@ public:
                 // Take back the frames already moved, so no partial set is left.
                 for (std::uint64_t m = 1; m < n; ++m)
                     ::unlink(frameName(directory_, m, targetBuffer_));
-                failWithErrno(exitIoError, "cannot move the recording into place as " +
-                                               quoted(frameName(directory_, n, targetBuffer_)),
+                failWithErrno(exitIoError, std::string("cannot move the recording into place as ") +
+                                               frameName(directory_, n, targetBuffer_),
                               error);
             }
         }
