@@ -220,7 +220,9 @@ int main(int argc, char** argv)
     flyby::signals::install();
     // A reader that goes away is handled where the write fails.
     std::signal(SIGPIPE, SIG_IGN);
-    const flyby::recorder::RecordOutcome outcome = flyby::recorder::record(options);
+    flyby::recorder::RecordOutcome outcome = flyby::recorder::record(options);
+    // Its paths and a library's text, escaped as every message is.
+    outcome.message = flyby::printable(outcome.message);
     if (outcome.error == EPIPE) {
         // The reader is gone (`flyby-record --out - | head`): end quietly,
         // the way a pipeline expects.
@@ -228,6 +230,6 @@ int main(int argc, char** argv)
         std::raise(SIGPIPE);
     }
     if (!outcome.message.empty())
-        std::fprintf(stderr, "flyby-record: %s\n", flyby::printable(outcome.message).c_str());
+        std::fprintf(stderr, "flyby-record: %s\n", outcome.message.c_str());
     return outcome.status;
 }
