@@ -108,5 +108,35 @@ TEST(WriteAll, WaitsOnAFullNonBlockingPipe)
     ::close(fds[0]);
 }
 
+// A full output that nobody reads: the writer waits, watching its input;
+// what comes there is handed over, and the writer stops when told to.
+TEST(WriteAllWatching, StopsWhenToldWhileTheOutputIsFull)
+{
+    int out[2], in[2];
+    ASSERT_EQ(::pipe2(out, O_NONBLOCK), 0);
+    ASSERT_EQ(::pipe(in), 0);
+    const std::string text(256 * 1024, 'c');  // more than a pipe holds
+    int waits = 0;
+    bool inputSeen = false;
+    const int result = writeAllWatching(out[1], text, in[0], [&](bool inputReady) {
+        if (++waits == 2) {
+            EXPECT_EQ(::write(in[1], "k", 1), 1);  // a key typed while the output is full
+        }
+        inputSeen = inputSeen || inputReady;
+        return !inputReady;
+    });
+    EXPECT_EQ(result, ECANCELED);
+    EXPECT_TRUE(inputSeen);
+    EXPECT_EQ(waits, 3);
+
+    // Read, the output takes all of it.
+    char buffer[65536];
+    while (::read(out[0], buffer, sizeof buffer) > 0) {
+    }
+    EXPECT_EQ(writeAllWatching(out[1], "all of it", -1, [](bool) { return false; }), 0);
+    for (const int fd : {out[0], out[1], in[0], in[1]})
+        ::close(fd);
+}
+
 }  // namespace
 }  // namespace flyby

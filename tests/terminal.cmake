@@ -20,3 +20,9 @@ if(TARGET frame_dump)
   set_property(TEST terminal_pixels_e2e APPEND PROPERTY ENVIRONMENT
     "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
 endif()
+
+# A fake terminal on a pty: one that stops reading, one that answers the
+# probe with absurd sizes.
+foreach(script stalled answers)
+  flyby_e2e_test(terminal_${script}_e2e terminal_${script}.sh)
+endforeach()

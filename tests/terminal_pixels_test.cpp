@@ -400,5 +400,49 @@ TEST(PictureChoice, ASizeChangeChoosesAgain)
     EXPECT_EQ(noColour.mode(), PictureMode::braille);
 }
 
+// What a terminal answers is bounded by what a real screen can be: beyond
+// it, and for a window of a few pixels, the picture is braille, and a pixel
+// picture that is chosen fits the screen the cells make.
+TEST(PictureChoice, SizesNoRealScreenHasGetBraille)
+{
+    struct Case {
+        const char* name;
+        std::string answers;  // after sixel's device attributes
+        TerminalSize cells;
+        int pixelsWide, pixelsHigh;  // the terminal's own size report
+        PictureMode mode;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a real cell size", "\x1b[6;20;10t", {80, 24}, 0, 0, PictureMode::sixel},
+             {"no size known", "", {80, 24}, 0, 0, PictureMode::sixel},
+             {"a real window", "\x1b[4;600;800t", {80, 24}, 0, 0, PictureMode::sixel},
+             {"the largest screen", "\x1b[4;16384;16384t", {1000, 1000}, 0, 0, PictureMode::sixel},
+             {"a pixel wider", "\x1b[4;16384;16385t", {1000, 1000}, 0, 0, PictureMode::braille},
+             {"cells of 2e9 pixels", "\x1b[6;2000000000;2000000000t", {80, 24}, 0, 0, PictureMode::braille},
+             {"cells of 4000x2000", "\x1b[6;4000;2000t", {80, 24}, 0, 0, PictureMode::braille},
+             {"a window of 2e9 pixels", "\x1b[4;2000000000;2000000000t", {80, 24}, 0, 0, PictureMode::braille},
+             {"beyond an int", "\x1b[4;99999999999;99999999999t", {80, 24}, 0, 0, PictureMode::braille},
+             {"a window of 1x1", "\x1b[4;1;1t", {80, 24}, 0, 0, PictureMode::braille},
+             {"reported 1x1", "", {80, 24}, 1, 1, PictureMode::braille},
+             {"reported 70000 wide", "", {80, 24}, 70000, 800, PictureMode::braille},
+             {"5000 columns", "\x1b[6;20;10t", {5000, 24}, 0, 0, PictureMode::braille},
+             {"cells of 1x1", "\x1b[6;1;1t", {1000, 1000}, 0, 0, PictureMode::sixel},
+         }) {
+        const ProbeReading reading = readAnswers(c.answers + "\x1b[?62;4c", true);
+        const TerminalSize size = sizeWithCells(c.cells, reading.answers, c.pixelsWide, c.pixelsHigh);
+        EXPECT_EQ(choosePicture(TerminalGraphics::automatic, reading.answers, false, size), c.mode) << c.name;
+        EXPECT_LE(size.columns, mostCellsASide) << c.name;
+        EXPECT_LE(size.rows, mostCellsASide) << c.name;
+        const PixelLayout layout = pixelLayoutFor(size);
+        EXPECT_LE(layout.scale, mostPixelsASide / screenWidth) << c.name;
+        if (size.cellWidth > 0) {
+            EXPECT_LE(layout.column * size.cellWidth + screenWidth * layout.scale, size.columns * size.cellWidth)
+                << c.name;
+            EXPECT_LE(layout.row * size.cellHeight + screenHeight * layout.scale, size.rows * size.cellHeight)
+                << c.name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace flyby::terminal

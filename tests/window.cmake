@@ -32,3 +32,8 @@ foreach(script saver saver_xscreensaver)
   set_property(TEST window_${script} APPEND PROPERTY ENVIRONMENT
     "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
 endforeach()
+
+# SIGINT's deadline with the X server stopped.
+flyby_e2e_test(window_stalled window_stalled.sh)
+set_property(TEST window_stalled APPEND PROPERTY ENVIRONMENT
+  "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")

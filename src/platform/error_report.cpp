@@ -35,6 +35,9 @@ std::string runTimeErrorReportText(const RunTimeError& error)
 Step ErrorReport::start(Console& console, GraphicsScreen& screen, const RunTimeError& error)
 {
     number_ = error.number();
+    // A key ends the run with the error's number now, and so does Ctrl+C
+    // from outside when the run cannot take its step in time.
+    signals::setInterruptStatus(number_);
     writeConsole(console, screen, runTimeErrorReportText(error));
     if (console.redirectedInput != nullptr || console.outputRedirected) {
         phase_ = Phase::done;

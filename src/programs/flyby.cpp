@@ -15,6 +15,7 @@
 #include "system/clock.hpp"
 #include "displays/displays.hpp"
 #include "system/fd_byte_input.hpp"
+#include "system/quoting.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/pacer.hpp"
 #include "programs/version_text.hpp"
@@ -157,15 +158,17 @@ int main(int argc, char** argv)
     // A closed reader of the report must not kill the program before it has
     // put the device back.
     std::signal(SIGPIPE, SIG_IGN);
-    // A display server that stops answering must not hold a terminating
-    // signal's end for longer than this.
-    flyby::signals::endWithinAfterTermination(300);
+    // A display server that stops answering, or a terminal that takes no
+    // more output, must not hold the end that SIGINT or a terminating signal
+    // asks for: 300 ms, then the terminal's restore, ends within half a
+    // second.
+    flyby::signals::endWithinAfterSignal(300);
 
     flyby::Settings settings;
     try {
         settings = flyby::readSettings([](const char* name) { return std::getenv(name); });
     } catch (const flyby::UsageError& e) {
-        std::fprintf(stderr, "flyby: %s\n", e.what());
+        std::fprintf(stderr, "flyby: %s\n", flyby::printable(e.what()).c_str());
         return exitUsage;
     }
 
@@ -176,7 +179,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "flyby: no display can be opened: %s; choose one with FLYBY_DISPLAY=window or "
                      "FLYBY_DISPLAY=terminal, or record headless with flyby-record\n",
-                     e.what());
+                     flyby::printable(e.what()).c_str());
         return exitUnavailable;
     }
 
@@ -188,6 +191,7 @@ int main(int argc, char** argv)
 
     flyby::Run run(flyby::commandLineText(argc, argv), console, *screen, clock);
     const int status = flyby::runPaced(*opened.display, [&run] { return run.step(); });
+    flyby::signals::endWithinAfterRun(status);
     opened.display.reset();  // puts the device back before the process ends
     return status;
 }

@@ -264,14 +264,16 @@ int main(int argc, char** argv)
         options = readOptions(argc, argv);
     } catch (const UsageFailure& failure) {
         std::fprintf(stderr, "flyby-record: %s\nTry 'flyby-record --help' for more information.\n",
-                     failure.message.c_str());
+                     flyby::printable(failure.message).c_str());
         return exitUsage;
     }
 
     flyby::signals::install();
     // A reader that goes away is handled where the write fails.
     std::signal(SIGPIPE, SIG_IGN);
-    const flyby::recorder::RecordOutcome outcome = flyby::recorder::record(options);
+    flyby::recorder::RecordOutcome outcome = flyby::recorder::record(options);
+    // Its paths and a library's text, escaped as every message is.
+    outcome.message = flyby::printable(outcome.message);
     if (outcome.error == EPIPE) {
         // The reader is gone (`flyby-record --out - | head`): end quietly,
         // the way a pipeline expects.

@@ -120,7 +120,7 @@ int main(int argc, char** argv)
     flyby::openClosedStandardStreams();
     std::signal(SIGPIPE, SIG_IGN);
     flyby::signals::install();
-    flyby::signals::endWithinAfterTermination(signalGraceMs, 0);
+    flyby::signals::endWithinAfterSignal(signalGraceMs, 0);
 
     flyby::saver::Options options;
     flyby::Settings settings;
@@ -138,7 +138,8 @@ int main(int argc, char** argv)
             settings.colours = options.colours;
         window = windowFor(options);
     } catch (const flyby::UsageError& e) {
-        std::fprintf(stderr, "flyby-saver: %s\nTry 'flyby-saver --help' for more information.\n", e.what());
+        std::fprintf(stderr, "flyby-saver: %s\nTry 'flyby-saver --help' for more information.\n",
+                     flyby::printable(e.what()).c_str());
         return exitUsage;
     }
 
@@ -146,7 +147,7 @@ int main(int argc, char** argv)
     try {
         opened = flyby::openWindowDisplay(settings, window);
     } catch (const flyby::DisplayUnavailable& e) {
-        std::fprintf(stderr, "flyby-saver: no window can be drawn into: %s\n", e.what());
+        std::fprintf(stderr, "flyby-saver: no window can be drawn into: %s\n", flyby::printable(e.what()).c_str());
         return exitUnavailable;
     }
     const int status = run(options, settings, opened);

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <memory>
 
 #include "app/run.hpp"
@@ -12,22 +11,9 @@
 #include "displays/recorder/progress_bar.hpp"
 #include "displays/recorder/recorder_display.hpp"
 #include "displays/recorder/trace_writer.hpp"
+#include "system/signals.hpp"
 
 namespace flyby::recorder {
-
-namespace {
-
-const char* signalName(int number)
-{
-    switch (number) {
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-    case SIGQUIT: return "SIGQUIT";
-    default: return "a signal";
-    }
-}
-
-}  // namespace
 
 RecordOutcome record(const RecordOptions& options)
 {
@@ -68,7 +54,7 @@ RecordOutcome record(const RecordOptions& options)
         if (status == exitInterrupted)
             return {status, "interrupted; nothing was written"};
         if (status > 128)
-            return {status, std::string("stopped by ") + signalName(status - 128) + "; nothing was written"};
+            return {status, std::string("stopped by ") + signals::name(status - 128) + "; nothing was written"};
         return {status, {}};  // a run-time error, reported already
     }
     try {

@@ -54,6 +54,31 @@ int writeAll(int fd, const void* data, std::size_t size)
     return 0;
 }
 
+int writeAllWatching(int fd, std::string_view data, int watched, const std::function<bool(bool inputReady)>& goOn)
+{
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written > 0) {
+            data.remove_prefix(static_cast<std::size_t>(written));
+            continue;
+        }
+        const int error = written < 0 ? errno : EIO;
+        if (error == EINTR) {
+            if (!goOn(false))
+                return ECANCELED;
+            continue;
+        }
+        if (error != EAGAIN && error != EWOULDBLOCK)
+            return error;
+        pollfd waited[2] = {{fd, POLLOUT, 0}, {watched, POLLIN, 0}};
+        const bool watching = watched >= 0;
+        const bool inputReady = ::poll(waited, watching ? 2 : 1, 100) > 0 && watching && (waited[1].revents & POLLIN) != 0;
+        if (!goOn(inputReady))
+            return ECANCELED;
+    }
+    return 0;
+}
+
 SignalHandler installSignalHandler(int number, SignalHandler handler, std::initializer_list<int> blocked)
 {
     struct sigaction action {};

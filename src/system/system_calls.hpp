@@ -3,6 +3,7 @@
 // a full non-blocking descriptor are handled here and nowhere else.
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 
@@ -22,6 +23,14 @@ bool isFileOrPipe(int fd);
 // failure (EIO for a descriptor that takes nothing).
 int writeAll(int fd, const void* data, std::size_t size);
 inline int writeAll(int fd, std::string_view text) { return writeAll(fd, text.data(), text.size()); }
+
+// Writes all of data to fd, a descriptor of its own opened non-blocking,
+// so that a device that takes no more output does not hold the program:
+// while fd is full it waits for room or for input on `watched` (-1: none),
+// at most 100 ms at a time, and after each wait, and after a signal, asks
+// `goOn(inputReady)` whether to go on. Gives 0, ECANCELED when goOn said
+// no, or the errno of the failure.
+int writeAllWatching(int fd, std::string_view data, int watched, const std::function<bool(bool inputReady)>& goOn);
 
 // Installs a plain handler (no SA_RESTART: a signal ends a sleep or a read,
 // so it is seen at once) with the given signals blocked while it runs.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "system/quoting.hpp"
 #include "system/signals.hpp"
 #include "system/system_calls.hpp"
 
@@ -64,7 +65,7 @@ unsigned newFileMode()
     return 0666u & ~static_cast<unsigned>(mask);
 }
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)), name_(path_ == "-" ? "standard output" : path_)
+OutputFile::OutputFile(std::string path) : path_(std::move(path)), name_(path_ == "-" ? "standard output" : quoted(path_))
 {
     if (path_ == "-") {
         fd_ = STDOUT_FILENO;
@@ -76,35 +77,40 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), name_(path_ =
         do
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         while (fd_ < 0 && errno == EINTR && !signals::pending());
-        if (fd_ < 0 && errno == EINTR)
-            throw RecordingFailure{signals::terminationStatus() != 0 ? signals::terminationStatus() : exitInterrupted,
-                                   "interrupted; nothing was written", EINTR};
+        if (fd_ < 0 && errno == EINTR) {
+            const int signal = signals::terminationSignal();
+            const std::string what = signal != 0 ? std::string("stopped by ") + signals::name(signal)
+                                                 : std::string("interrupted by SIGINT");
+            throw RecordingFailure{signal != 0 ? 128 + signal : exitInterrupted,
+                                   what + " while " + quoted(path_) + " waited for a reader; nothing was written",
+                                   EINTR};
+        }
         if (fd_ < 0)
-            failWithErrno(exitCannotCreate, "cannot open " + path_, errno);
+            failWithErrno(exitCannotCreate, "cannot open " + quoted(path_), errno);
         ownsFd_ = true;
         return;
     }
     int linkError = 0;
     target_ = followLinks(path_, linkError);
     if (linkError != 0)
-        failWithErrno(exitCannotCreate, "cannot create " + path_, linkError);
+        failWithErrno(exitCannotCreate, "cannot create " + quoted(path_), linkError);
     const auto slash = target_.find_last_of('/');
     const std::string directory = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     if (name.empty())
-        throw RecordingFailure{exitCannotCreate, "cannot create " + path_ + ": not a file name"};
+        throw RecordingFailure{exitCannotCreate, "cannot create " + quoted(path_) + ": not a file name"};
     pattern_ = directory + "." + name + ".XXXXXX";
     // Unnamed, the file leaves nothing behind even when the process is
     // killed; only file systems without O_TMPFILE get a named one.
     fd_ = ::open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        failWithErrno(exitCannotCreate, "cannot create " + path_, errno);
+        failWithErrno(exitCannotCreate, "cannot create " + quoted(path_), errno);
     if (fd_ < 0) {
         std::vector<char> buffer(pattern_.begin(), pattern_.end());
         buffer.push_back('\0');
         fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
         if (fd_ < 0)
-            failWithErrno(exitCannotCreate, "cannot create " + path_, errno);
+            failWithErrno(exitCannotCreate, "cannot create " + quoted(path_), errno);
         temporary_ = buffer.data();
     }
     ownsFd_ = true;
@@ -128,7 +134,7 @@ void OutputFile::close()
     fd_ = -1;
     ownsFd_ = false;
     if (::close(fd) != 0)
-        failWithErrno(exitIoError, "cannot write " + path_, errno);
+        failWithErrno(exitIoError, "cannot write " + quoted(path_), errno);
 }
 
 void OutputFile::commit()
@@ -158,9 +164,9 @@ void OutputFile::nameTheUnnamedFile()
             return;
         }
         if (errno != EEXIST)
-            failWithErrno(exitIoError, "cannot move the recording into place as " + path_, errno);
+            failWithErrno(exitIoError, "cannot move the recording into place as " + quoted(path_), errno);
     }
-    failWithErrno(exitIoError, "cannot move the recording into place as " + path_, EEXIST);
+    failWithErrno(exitIoError, "cannot move the recording into place as " + quoted(path_), EEXIST);
 }
 
 void OutputFile::discard() noexcept

@@ -54,7 +54,7 @@ public:
 
     int fd() const { return fd_; }
     const std::string& path() const { return path_; }
-    // The path as messages name it.
+    // The path as messages name it, quoted.
     const std::string& name() const { return name_; }
     // The named temporary file while the recording runs; empty when
     // written directly or into an unnamed file.

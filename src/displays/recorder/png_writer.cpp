@@ -18,6 +18,7 @@
 
 #include "displays/recorder/frame_rows.hpp"
 #include "displays/recorder/output_file.hpp"
+#include "system/quoting.hpp"
 
 namespace flyby::recorder {
 
@@ -98,7 +99,7 @@ public:
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (::mkdtemp(buffer.data()) == nullptr)
-            failWithErrno(exitCannotCreate, "cannot create " + path, errno);
+            failWithErrno(exitCannotCreate, "cannot create " + quoted(path), errno);
         temporaryDirectory_ = std::string(buffer.data()) + "/";
         // A replaced file's second name: "~" and its frame's name, one
         // longer than any frame's name, so never one of them.
@@ -123,7 +124,7 @@ public:
         const char* name = frameName(temporaryDirectory_, number, nameBuffer_);
         const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0)
-            failWithErrno(exitIoError, std::string("cannot write ") + frameName(directory_, number, targetBuffer_),
+            failWithErrno(exitIoError, "cannot write " + quoted(frameName(directory_, number, targetBuffer_)),
                           errno);
         ++written_;
         out_.attach(fd);
@@ -133,10 +134,10 @@ public:
         const int closeError = ::close(fd) == 0 ? 0 : errno;
         if (!flushed || closeError != 0) {
             const char* target = frameName(directory_, number, targetBuffer_);
-            out_.check(target);
+            out_.check(quoted(target));
             if (closeError != 0)
-                failWithErrno(exitIoError, std::string("cannot write ") + target, closeError);
-            throw RecordingFailure{exitIoError, std::string("cannot encode ") + target};
+                failWithErrno(exitIoError, "cannot write " + quoted(target), closeError);
+            throw RecordingFailure{exitIoError, "cannot encode " + quoted(target)};
         }
     }
 

@@ -13,10 +13,12 @@
 namespace flyby::terminal {
 
 // The terminal in cells, and a cell's size in pixels where it is known
-// (0 where not).
+// (0 where not). `noPixels`: the sizes given are no real screen's (beyond
+// its bounds, or a window of a few pixels), so no pixel picture is tried.
 struct TerminalSize {
     int columns = 80, rows = 24;
     int cellWidth = 0, cellHeight = 0;
+    bool noPixels = false;
 };
 
 class Painter {

@@ -20,6 +20,8 @@ int cellsFor(int pixels, int cell) { return (pixels + cell - 1) / cell; }
 PixelLayout pixelLayoutFor(const TerminalSize& size)
 {
     PixelLayout layout;
+    if (size.noPixels)
+        return layout;
     if (size.cellWidth <= 0 || size.cellHeight <= 0) {
         layout.scale = 1;
         return layout;

@@ -17,8 +17,9 @@ namespace flyby::terminal {
 
 // The largest whole scale at which the surface fits the terminal's pixels
 // with one row kept free below it (so that drawing never scrolls), and its
-// top-left cell, centred in whole cells. Scale 0 when there is no room;
-// with the cell size unknown, scale 1 in the top-left cell.
+// top-left cell, centred in whole cells. Scale 0 when there is no room or
+// the size is noPixels; with the cell size unknown, scale 1 in the top-left
+// cell. The size is one that sizeWithCells bounded.
 struct PixelLayout {
     int scale = 0;
     int column = 0, row = 0;  // from 0

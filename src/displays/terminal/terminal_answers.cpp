@@ -5,6 +5,9 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <limits>
+#include <system_error>
 
 #include "displays/terminal/pixel_picture.hpp"
 
@@ -14,14 +17,16 @@ namespace {
 
 constexpr char escape = '\x1b';
 
-// "a;b;c": the numbers, at most three (missing ones 0).
+// "a;b;c": the numbers, at most three (missing ones 0, too large ones the
+// largest int, which no bound lets through).
 std::array<int, 3> numbers(std::string_view text)
 {
     std::array<int, 3> values{};
     std::size_t index = 0;
     while (!text.empty() && index < values.size()) {
         const std::size_t end = std::min(text.find(';'), text.size());
-        std::from_chars(text.data(), text.data() + end, values[index]);
+        if (std::from_chars(text.data(), text.data() + end, values[index]).ec == std::errc::result_out_of_range)
+            values[index] = std::numeric_limits<int>::max();
         text.remove_prefix(std::min(end + 1, text.size()));
         ++index;
     }
@@ -112,17 +117,34 @@ ProbeReading readAnswers(std::string_view bytes, bool last)
 
 TerminalSize sizeWithCells(TerminalSize cells, const TerminalAnswers& answers, int pixelsWide, int pixelsHigh)
 {
+    if (cells.columns > mostCellsASide || cells.rows > mostCellsASide) {
+        cells.columns = std::min(cells.columns, mostCellsASide);
+        cells.rows = std::min(cells.rows, mostCellsASide);
+        cells.noPixels = true;
+        return cells;
+    }
     if (answers.cellWidth > 0 && answers.cellHeight > 0) {
         cells.cellWidth = answers.cellWidth;
         cells.cellHeight = answers.cellHeight;
-        return cells;
+    } else {
+        const int wide = answers.windowWidth > 0 ? answers.windowWidth : pixelsWide;
+        const int high = answers.windowHeight > 0 ? answers.windowHeight : pixelsHigh;
+        if (wide <= 0 || high <= 0 || cells.columns <= 0 || cells.rows <= 0)
+            return cells;  // not known: the cell size stays unknown
+        // Fewer pixels than cells: a window of a few pixels.
+        cells.noPixels = wide > mostPixelsASide || high > mostPixelsASide || wide < cells.columns || high < cells.rows;
+        if (!cells.noPixels) {
+            cells.cellWidth = wide / cells.columns;
+            cells.cellHeight = high / cells.rows;
+        }
     }
-    const int wide = answers.windowWidth > 0 ? answers.windowWidth : pixelsWide;
-    const int high = answers.windowHeight > 0 ? answers.windowHeight : pixelsHigh;
-    if (wide > 0 && high > 0 && cells.columns > 0 && cells.rows > 0) {
-        cells.cellWidth = wide / cells.columns;
-        cells.cellHeight = high / cells.rows;
+    // The screen the cells make, in a width that cannot overflow.
+    if (static_cast<std::int64_t>(cells.columns) * cells.cellWidth > mostPixelsASide ||
+        static_cast<std::int64_t>(cells.rows) * cells.cellHeight > mostPixelsASide) {
+        cells.noPixels = true;
     }
+    if (cells.noPixels)
+        cells.cellWidth = cells.cellHeight = 0;
     return cells;
 }
 

@@ -38,8 +38,15 @@ struct ProbeReading {
 // be a key sequence is kept as keys.
 ProbeReading readAnswers(std::string_view bytes, bool last);
 
+// No real screen is larger, in pixels and in cells a side.
+inline constexpr int mostPixelsASide = 16384;
+inline constexpr int mostCellsASide = 1000;
+
 // The cell size: answered, else the window size in pixels over the cells
 // (from the answer, else from the terminal's own size report, `pixels`).
+// Bounded: more than mostCellsASide cells are cut to that many, and a size
+// in pixels beyond mostPixelsASide, or a window too small to give a cell a
+// pixel, marks the size noPixels.
 TerminalSize sizeWithCells(TerminalSize cells, const TerminalAnswers& answers, int pixelsWide, int pixelsHigh);
 
 enum class PictureMode { braille, sixel, kitty };

@@ -2,8 +2,13 @@
 // at the start finds) on the alternate screen, the keys from the terminal's
 // bytes, the run-time error report on the main screen. Needs standard output to be a terminal that terminfo knows and
 // that can move its cursor; standard input is the keyboard when it is a
-// terminal too. The modes and the signals are terminal_modes' part.
+// terminal too. The modes and the signals are terminal_modes' part. The
+// frames go out through a descriptor of the display's own, non-blocking:
+// a terminal that takes no more output (a stalled connection, a console
+// stopped with Scroll Lock) holds a frame only until a key or a signal
+// comes, whose end the rest of the frame is not worth waiting for.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -48,7 +53,8 @@ class TerminalDisplay final : public Display {
 public:
     TerminalDisplay(int inputFd, const std::array<std::string, 16>& colours, TerminalGraphics graphics,
                     bool pixelsAllowed, std::chrono::nanoseconds frameTime)
-        : picture_(colours, graphics, multiplexer(), pixelsAllowed), inputFd_(inputFd), frameTime_(frameTime)
+        : picture_(colours, graphics, multiplexer(), pixelsAllowed), inputFd_(inputFd), outputFd_(ownOutput()),
+          frameTime_(frameTime)
     {
         const bool onlyBraille = graphics == TerminalGraphics::braille ||
                                  (graphics == TerminalGraphics::automatic && (multiplexer() || !pixelsAllowed));
@@ -64,7 +70,12 @@ public:
         layOut();
     }
 
-    ~TerminalDisplay() override { terminal::releaseTerminal(); }
+    ~TerminalDisplay() override
+    {
+        terminal::releaseTerminal();
+        if (outputFd_ != STDOUT_FILENO)
+            ::close(outputFd_);
+    }
 
     void presentFrame(const GraphicsScreen& screen, const FrameInfo&) override
     {
@@ -216,11 +227,38 @@ private:
         keys_.push(std::span(reinterpret_cast<const std::uint8_t*>(reading.keys.data()), reading.keys.size()));
     }
 
+    // The terminal's output opened again, non-blocking: the flag is this
+    // descriptor's alone, not the shell's. Standard output itself, which
+    // blocks, where that cannot be done.
+    static int ownOutput()
+    {
+        const char* name = ::ttyname(STDOUT_FILENO);
+        const int fd = name != nullptr ? ::open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
+        return fd >= 0 ? fd : STDOUT_FILENO;
+    }
+
+    // While the terminal takes no more, the keyboard is read ahead; a key
+    // (which the key test will take) or a signal cuts the rest of the frame
+    // off. The next frame is a whole one, after a CAN that ends whatever
+    // sequence was cut.
     void write(std::string_view bytes)
     {
-        const int error = writeAll(STDOUT_FILENO, bytes);
-        if (error == EIO || error == ENXIO)
+        if (frameCut_) {
+            frameCut_ = false;
+            write("\x18");
+        }
+        const bool keyboard = inputFd_ >= 0 && !inputGone_ && terminal::terminalTaken();
+        const int error = writeAllWatching(outputFd_, bytes, keyboard ? inputFd_ : -1, [this](bool inputReady) {
+            if (inputReady && keys_.room() > 0)
+                readAhead();
+            return keys_.empty() && !signals::pending() && !hungUp_;
+        });
+        if (error == ECANCELED) {
+            frameCut_ = true;
+            fullRedraw_ = true;
+        } else if (error == EIO || error == ENXIO) {
             hangUp();
+        }
     }
 
     // The terminal went away without a signal (none reaches a process that
@@ -273,6 +311,8 @@ private:
     terminal::KeyQueue keys_;
     const GraphicsScreen* lastScreen_ = nullptr;
     int inputFd_;
+    int outputFd_;
+    bool frameCut_ = false;  // the last write was cut off
     bool inputGone_ = false;
     bool hungUp_ = false;
     bool fullRedraw_ = true;

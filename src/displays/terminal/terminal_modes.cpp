@@ -153,9 +153,12 @@ void restoreTerminal()
     if (state.active == 0)
         return;
     const HeldSignals held{SIGTSTP, SIGCONT, SIGWINCH, SIGTTOU};
+    // The modes first: the screen's string may block on a terminal that
+    // takes no more output, and a deadline may end the process there; the
+    // user's shell still gets its echo and line editing back.
+    ::tcsetattr(state.modesFd, TCSANOW, &state.savedModes);
     state.active = 0;
     writeAll(STDOUT_FILENO, state.onAlternateScreen != 0 ? restoreFromAlternate : restoreOnMain);
-    ::tcsetattr(state.modesFd, TCSANOW, &state.savedModes);
 }
 
 void releaseTerminal()

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+#include "system/quoting.hpp"
+
 namespace flyby::terminal {
 
 TerminfoProbe probeTerminfo(int fd)
@@ -20,7 +22,7 @@ TerminfoProbe probeTerminfo(int fd)
     }
     int error = 0;
     if (setupterm(nullptr, fd, &error) != OK) {
-        probe.why = std::string("the terminal type TERM=") + type + " is not known to terminfo";
+        probe.why = "the terminal type TERM=" + quoted(type) + " is not known to terminfo";
         return probe;
     }
     probe.known = true;
@@ -28,7 +30,7 @@ TerminfoProbe probeTerminfo(int fd)
     const char* move = tigetstr("cup");
     probe.cursorAddressing = move != nullptr && move != reinterpret_cast<const char*>(-1);
     if (!probe.cursorAddressing)
-        probe.why = std::string("the terminal TERM=") + type + " cannot move its cursor";
+        probe.why = "the terminal TERM=" + quoted(type) + " cannot move its cursor";
     del_curterm(cur_term);
     return probe;
 }

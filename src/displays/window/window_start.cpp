@@ -10,6 +10,7 @@
 
 #include "displays/displays.hpp"
 #include "platform/graphics_screen.hpp"
+#include "system/quoting.hpp"
 #include "system/signals.hpp"
 #include "displays/window/window_layout.hpp"
 #include "displays/window/window_x11.hpp"
@@ -28,7 +29,7 @@ void refuseDriversThatShowNothing()
         return;
     const auto variable = [](const char* name) {
         const char* value = SDL_getenv(name);
-        return std::string(name) + "=" + (value != nullptr ? value : "");
+        return std::string(name) + "=" + quoted(value != nullptr ? value : "");
     };
     throw DisplayUnavailable("SDL finds no window system to open a window on (" + variable("DISPLAY") + ", " +
                              variable("WAYLAND_DISPLAY") + ")");
