@@ -55,11 +55,12 @@ poll() {
 # steal one another's server. It must not reset whenever its last client
 # leaves, as it does by default: a run starting at that moment finds no
 # display or loses it. Its root is white, so a window flyby has not drawn
-# in yet (it has no background of its own) shows white.
+# in yet (it has no background of its own) shows white. The screen is
+# 1280x1024 unless given as WIDTHxHEIGHT.
 start_xvfb() {
     local number_file="$work/xvfb.display"
     : >"$number_file"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -wr 3>"$number_file" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset -wr 3>"$number_file" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     if ! poll 30 test -s "$number_file"; then
         echo "cannot start Xvfb: $(cat "$work/xvfb.log")" >&2
