@@ -107,7 +107,8 @@ kill_flyby() {
     fi
 }
 
-# The id of flyby's window once it is mapped and flyby has drawn in it
+# window_of_flyby [NAME]: the id of flyby's window (its title NAME, flyby
+# unless given) once it is mapped and flyby has drawn in it
 # (empty after 30 s, or once flyby has ended). SDL maps a first window and
 # replaces it by another while it sets up its renderer; only the one drawn
 # in (not all white) is flyby's for good. Polled here: xdotool's own --sync
@@ -115,7 +116,7 @@ kill_flyby() {
 window_of_flyby() {
     local deadline=$((SECONDS + 30)) id
     while [ "$SECONDS" -lt "$deadline" ] && running; do
-        for id in $(xdotool search --all --onlyvisible --pid "$flyby_pid" --name '^flyby$' 2>/dev/null); do
+        for id in $(xdotool search --all --onlyvisible --pid "$flyby_pid" --name "^${1:-flyby}\$" 2>/dev/null); do
             if [ "$(xwd -silent -id "$id" 2>/dev/null | convert xwd:- -format '%[fx:minima<1]' info: 2>/dev/null)" = 1 ]; then
                 echo "$id"
                 return 0
@@ -140,6 +141,34 @@ frames_drawn() {
             left=$((left - 1))
         fi
     done
+}
+
+# events_handled WINDOW: true once flyby has handled the events sent to it
+# so far: the window is resized, and flyby paints all of it again (black,
+# the picture blank) in the order the X server gave it the events. For a
+# window whose picture is blank: idling before its first frame.
+repainted_at() {
+    screenshot "$1" "$work/repaint.ppm" && ppm_check size "$work/repaint.ppm" "$2" "$3" &&
+        ! ppm_check lit "$work/repaint.ppm"
+}
+events_handled() {
+    local geometry WIDTH HEIGHT
+    geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
+    eval "$geometry"
+    local wide=$((WIDTH + 16)) high=$((HEIGHT + 16))
+    xdotool windowsize "$1" "$wide" "$high" && poll 10 repainted_at "$1" "$wide" "$high"
+}
+
+# wake_ups PID: how often the process has gone to sleep of its own accord
+# (flyby's waits wake at least every 100 ms).
+wake_ups() { awk '$1 == "voluntary_ctxt_switches:" { print $2 }' "/proc/$1/status" 2>/dev/null; }
+# blocked PID: it does not wake up for a tenth of a second, asleep in a
+# call that waits on something else (an X server that does not answer).
+blocked() {
+    local before
+    before=$(wake_ups "$1")
+    sleep 0.1
+    [ -n "$before" ] && [ "$(wake_ups "$1")" = "$before" ]
 }
 
 focus() { xdotool windowfocus --sync "$1" >/dev/null 2>&1 || xdotool windowfocus "$1"; }
