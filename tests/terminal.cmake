@@ -3,9 +3,10 @@ flyby_test(terminal_keys LIBS flyby_terminal)
 flyby_test(terminal_picture LIBS flyby_terminal)
 flyby_test(terminal_pixels LIBS flyby_terminal PkgConfig::TERMINAL_PNG)
 
-# The picture the first frame of a run should show, for the tmux tests.
+# The picture the first frame of a run should show, for the tmux tests,
+# worked out apart from the display's code.
 add_executable(terminal_expect terminal_expect.cpp)
-target_link_libraries(terminal_expect PRIVATE flyby_terminal flyby_headless flyby_system)
+target_link_libraries(terminal_expect PRIVATE flyby_headless flyby_system)
 
 foreach(script picture keys report faults)
   flyby_e2e_test(terminal_${script}_e2e terminal_${script}.sh)
