@@ -1,9 +1,9 @@
 # The terminal under faults, in a tmux pane with an interactive bash: Ctrl+C
 # and SIGINT end a long idle wait at once while other keys wait for the key
-# test; a job stopped, continued in the background and brought back with
-# `fg` takes the terminal again, as does one started with `&`; a terminal
-# that hangs up without a signal ends flyby with SIGHUP's status; NO_COLOR
-# draws without colours.
+# test, and SIGHUP ends it with its status; a job stopped, continued in the
+# background and brought back with `fg` takes the terminal again, as does
+# one started with `&`; a terminal that hangs up without a signal ends
+# flyby with SIGHUP's status; NO_COLOR draws without colours.
 source "$(dirname "$0")/terminal_lib.sh"
 
 start_pane 160 50
@@ -39,6 +39,18 @@ type_line "clear; bash $W/run.sh sigint 99999999"
 wait_for 30 alternate_screen 1 || fail "sigint: the terminal was not taken"
 kill -INT "$(cat "$W/sigint.pid")"
 ended_well sigint 3
+
+# SIGHUP itself (the terminal still there): the end a hang-up gives, 128 + 1,
+# with the modes and the main screen given back.
+type_line "clear; bash $W/run.sh sighup 99999999"
+wait_for 30 alternate_screen 1 || fail "sighup: the terminal was not taken"
+wait_for 30 raw_modes sighup || fail "sighup: no raw modes"
+kill -HUP "$(cat "$W/sighup.pid")"
+wait_for 3 finished sighup || fail "sighup: flyby did not end"
+[ "$(status_of sighup)" = 129 ] || fail "sighup: status $(status_of sighup), not 129"
+same_modes sighup
+wait_for 10 alternate_screen 0 || fail "sighup: the main screen is not back"
+wait_for 10 prompt_shown || fail "sighup: no prompt after the end"
 
 # Stopped as a job (the whole job: the shell sees it stop), continued in
 # the background: no picture; then `fg`, which sends no SIGCONT to a
