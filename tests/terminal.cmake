@@ -8,7 +8,7 @@ flyby_test(terminal_pixels LIBS flyby_terminal PkgConfig::TERMINAL_PNG)
 add_executable(terminal_expect terminal_expect.cpp)
 target_link_libraries(terminal_expect PRIVATE flyby_headless flyby_system)
 
-foreach(script picture keys report faults)
+foreach(script picture keys report faults probe_time)
   flyby_e2e_test(terminal_${script}_e2e terminal_${script}.sh)
   set_property(TEST terminal_${script}_e2e APPEND PROPERTY
     ENVIRONMENT "FLYBY_TERMINAL_EXPECT=$<TARGET_FILE:terminal_expect>")
