@@ -253,6 +253,13 @@ elif mode == "frames":  # frames REFS SHOT...: each SHOT is a frame of the strea
         print(f"{path} is none of frames {max(last, 1)} to {len(refs)}; the nearest, frame {near}, "
               f"differs in {differing(shot, refs[near - 1])} pixels")
         sys.exit(1)
+elif mode == "uniform":  # uniform SHOT: every pixel the same (a window not drawn in)
+    w, h, shot = read(sys.argv[2])
+    sys.exit(0 if shot == shot[:3] * (w * h) else 1)
+elif mode == "pixel":  # pixel SHOT X Y RRGGBB
+    w, h, shot = read(sys.argv[2])
+    x, y = int(sys.argv[3]), int(sys.argv[4])
+    sys.exit(0 if shot[(y * w + x) * 3:(y * w + x) * 3 + 3].hex() == sys.argv[5].lower() else 1)
 elif mode == "size":  # size SHOT W H
     w, h, _ = read(sys.argv[2])
     sys.exit(0 if (w, h) == (int(sys.argv[3]), int(sys.argv[4])) else 1)
