@@ -45,7 +45,8 @@ start=$(date +%s%N)
 kill -INT "$flyby_pid"
 wait_exit 5
 [ "$status" = 0 ] || fail "99999999 then SIGINT: status $status, want 0"
-[ "$(elapsed_ms "$start")" -le 1000 ] || fail "99999999 then SIGINT: it took $(elapsed_ms "$start") ms"
+# SIGINT ends the program within half a second, whatever it waits for.
+[ "$(elapsed_ms "$start")" -le 500 ] || fail "99999999 then SIGINT: it took $(elapsed_ms "$start") ms"
 
 # A scale too large for any screen is reduced to the largest that fits.
 for scale in 51 1000000; do
