@@ -37,7 +37,13 @@ ended_well idle 3
 
 type_line "clear; bash $W/run.sh sigint 99999999"
 wait_for 30 alternate_screen 1 || fail "sigint: the terminal was not taken"
+# SIGINT ends the program within half a second, whatever it waits for.
+gone() { ! kill -0 "$(cat "$W/$1.pid")" 2>/dev/null; }
+start=$(date +%s%N)
 kill -INT "$(cat "$W/sigint.pid")"
+wait_for 3 gone sigint
+took=$((($(date +%s%N) - start) / 1000000))
+[ "$took" -le 500 ] || fail "sigint: flyby ended after $took ms"
 ended_well sigint 3
 
 # SIGHUP itself (the terminal still there): the end a hang-up gives, 128 + 1,
