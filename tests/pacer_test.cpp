@@ -38,6 +38,24 @@ TEST(FramePacer, ATimelineFarBehindStartsAfresh)
     EXPECT_EQ(pacer.deadline(), stall + 20ms);
 }
 
+// The limit at its edge, in plain numbers: a fifth of a second behind still
+// catches up on the timeline, two fifths start afresh.
+TEST(FramePacer, CatchingUpEndsAQuarterSecondBehind)
+{
+    struct Case {
+        std::chrono::milliseconds late;
+        bool afresh;
+    };
+    for (const Case& c : {Case{200ms, false}, Case{400ms, true}}) {
+        const Clock::time_point start{};
+        FramePacer pacer(20ms, start);
+        pacer.add(Step::frame(), start);
+        const Clock::time_point drawn = start + 20ms + c.late;
+        pacer.add(Step::frame(), drawn);
+        EXPECT_EQ(pacer.deadline(), c.afresh ? drawn + 20ms : start + 40ms) << c.late.count() << " ms late";
+    }
+}
+
 TEST(FramePacer, AHugeWaitStaysOnTheClock)
 {
     const Clock::time_point start = Clock::now();

@@ -3,22 +3,25 @@ flyby_test(terminal_keys LIBS flyby_terminal)
 flyby_test(terminal_picture LIBS flyby_terminal)
 flyby_test(terminal_pixels LIBS flyby_terminal PkgConfig::TERMINAL_PNG)
 
-# The picture the first frame of a run should show, for the tmux tests.
+# The picture the first frame of a run should show, for the tmux tests,
+# worked out apart from the display's code.
 add_executable(terminal_expect terminal_expect.cpp)
-target_link_libraries(terminal_expect PRIVATE flyby_terminal flyby_headless flyby_system)
+target_link_libraries(terminal_expect PRIVATE flyby_headless flyby_system)
 
-foreach(script picture keys report faults)
+foreach(script picture keys report faults probe_time)
   flyby_e2e_test(terminal_${script}_e2e terminal_${script}.sh)
   set_property(TEST terminal_${script}_e2e APPEND PROPERTY
     ENVIRONMENT "FLYBY_TERMINAL_EXPECT=$<TARGET_FILE:terminal_expect>")
 endforeach()
 
 # The pixel pictures in xterm (as a VT340) and kitty under Xvfb, compared
-# with the frame the headless run draws.
+# with the frame the headless run draws: one test a part, side by side.
 if(TARGET frame_dump)
-  flyby_e2e_test(terminal_pixels_e2e terminal_pixels.sh)
-  set_property(TEST terminal_pixels_e2e APPEND PROPERTY ENVIRONMENT
-    "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
+  foreach(part xterm kitty kitty_scale2 xterm_later kitty_later xterm_resize xterm_early)
+    flyby_e2e_test(terminal_pixels_${part}_e2e terminal_pixels.sh)
+    set_property(TEST terminal_pixels_${part}_e2e APPEND PROPERTY ENVIRONMENT
+      "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>" "TERMINAL_PIXELS_PART=${part}")
+  endforeach()
 endif()
 
 # A fake terminal on a pty: one that stops reading, one that answers the

@@ -168,19 +168,19 @@ TEST(Sixel, HalfIntensitiesAreTheNearestPercent)
     EXPECT_EQ(out.find("#1;"), std::string::npos) << "a colour defined that the frame does not use";
 }
 
-// The kitty commands' base64 payload put together again.
-std::string kittyPayload(std::string_view out)
+// One kitty command as its chunks came: the keys of its first chunk, the
+// more-flag of each, and its base64 payload decoded.
+struct KittyCommand {
+    std::string keys;
+    std::vector<char> more;  // '1' or '0', a chunk each
+    std::vector<std::size_t> chunkBase64;
+    std::string payload;
+};
+
+std::string fromBase64(std::string_view base64)
 {
     static constexpr std::string_view digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string base64, bytes;
-    std::size_t at = 0;
-    while ((at = out.find("\x1b_G", at)) != std::string_view::npos) {
-        const std::size_t semicolon = out.find(';', at);
-        const std::size_t end = out.find("\x1b\\", at);
-        EXPECT_LE(end - semicolon - 1, 4096u) << "a chunk longer than the protocol takes";
-        base64 += out.substr(semicolon + 1, end - semicolon - 1);
-        at = end + 2;
-    }
+    std::string bytes;
     unsigned value = 0;
     int bits = 0;
     for (const char c : base64) {
@@ -196,7 +196,116 @@ std::string kittyPayload(std::string_view out)
     return bytes;
 }
 
+// The commands in the output, read as a terminal reads them: a chunk with
+// m=1 asks for another; other bytes between commands are skipped.
+std::vector<KittyCommand> kittyCommands(std::string_view out)
+{
+    std::vector<KittyCommand> commands;
+    bool continuing = false;
+    std::size_t at = 0;
+    while ((at = out.find("\x1b_G", at)) != std::string_view::npos) {
+        const std::size_t semicolon = out.find(';', at);
+        const std::size_t end = out.find("\x1b\\", at);
+        if (semicolon == std::string_view::npos || end == std::string_view::npos || semicolon > end) {
+            ADD_FAILURE() << "a command without a payload at " << at;
+            break;
+        }
+        std::string_view control = out.substr(at + 3, semicolon - at - 3);
+        if (!continuing)
+            commands.emplace_back();
+        KittyCommand& command = commands.back();
+        const std::size_t flag = control.rfind("m=");
+        if (flag == std::string_view::npos || flag + 3 != control.size() || (flag != 0 && control[flag - 1] != ',')) {
+            ADD_FAILURE() << "a chunk whose keys do not end in its more-flag: " << control;
+            break;
+        }
+        if (!continuing)
+            command.keys = control.substr(0, flag == 0 ? 0 : flag - 1);
+        else if (flag != 0)
+            ADD_FAILURE() << "a later chunk with keys of its own: " << control;
+        command.more.push_back(control[flag + 2]);
+        command.chunkBase64.push_back(end - semicolon - 1);
+        command.payload += fromBase64(out.substr(semicolon + 1, end - semicolon - 1));
+        continuing = control[flag + 2] == '1';
+        at = end + 2;
+    }
+    EXPECT_FALSE(continuing) << "the last command waits for a chunk that never comes";
+    return commands;
+}
+
+// The kitty commands' base64 payload put together again.
+std::string kittyPayload(std::string_view out)
+{
+    std::string bytes;
+    for (const KittyCommand& command : kittyCommands(out))
+        bytes += command.payload;
+    return bytes;
+}
+
+// A payload of any size goes in chunks of at most 4096 base64 bytes (3072
+// bytes of payload), every chunk but the last asking for more.
+TEST(Kitty, ChunksAskForMoreUntilTheLast)
+{
+    constexpr std::size_t chunk = 3072;
+    struct Case {
+        std::size_t bytes, chunks;
+    };
+    for (const Case& c : {Case{1, 1}, Case{chunk - 1, 1}, Case{chunk, 1}, Case{chunk + 1, 2}, Case{2 * chunk, 2},
+                          Case{2 * chunk + 1, 3}}) {
+        std::string png(c.bytes, '\0');
+        for (std::size_t i = 0; i < png.size(); ++i)
+            png[i] = static_cast<char>(i * 7 + i / 251);
+        std::string out;
+        appendKittyCommand(png, "a=T,i=1", out);
+        const std::vector<KittyCommand> commands = kittyCommands(out);
+        ASSERT_EQ(commands.size(), 1u) << c.bytes << " bytes";
+        const KittyCommand& command = commands.front();
+        EXPECT_EQ(command.keys, "a=T,i=1") << c.bytes << " bytes";
+        std::vector<char> more(c.chunks, '1');
+        more.back() = '0';
+        EXPECT_EQ(command.more, more) << c.bytes << " bytes";
+        for (const std::size_t base64 : command.chunkBase64)
+            EXPECT_LE(base64, 4096u) << c.bytes << " bytes";
+        EXPECT_EQ(command.payload, png) << c.bytes << " bytes";
+    }
+}
+
 Rgb8 asPaletteShows(std::uint8_t index) { return rgbPalette[index & 15u]; }
+
+struct DecodedPng {
+    int width = 0, height = 0;
+    Canvas pixels;
+};
+
+DecodedPng decodePng(std::string_view png)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
+        ADD_FAILURE() << "not a PNG";
+        return {};
+    }
+    image.format = PNG_FORMAT_RGB;
+    DecodedPng decoded{static_cast<int>(image.width), static_cast<int>(image.height),
+                       Canvas(PNG_IMAGE_SIZE(image) / 3)};
+    if (!png_image_finish_read(&image, nullptr, decoded.pixels.data(), 0, nullptr))
+        ADD_FAILURE() << "a PNG that does not decode";
+    return decoded;
+}
+
+// The number a command's key is set to, or -1 without it.
+int keyValue(std::string_view keys, std::string_view key)
+{
+    std::size_t at = 0;
+    while (at <= keys.size()) {
+        const std::size_t comma = std::min(keys.find(',', at), keys.size());
+        const std::string_view pair = keys.substr(at, comma - at);
+        if (pair.size() > key.size() && pair.starts_with(key) && pair[key.size()] == '=')
+            return std::stoi(std::string(pair.substr(key.size() + 1)));
+        at = comma + 1;
+    }
+    return -1;
+}
 
 TEST(Kitty, TheImageIsTheFrameExactly)
 {
@@ -210,14 +319,9 @@ TEST(Kitty, TheImageIsTheFrameExactly)
         EXPECT_TRUE(out.starts_with("\x1b_Ga=T,f=100,i=1,p=1,q=2,C=1,m="));
         ASSERT_EQ(kittyPayload(out), png);
 
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
-        EXPECT_EQ(image.width, static_cast<png_uint_32>(screenWidth * scale));
-        image.format = PNG_FORMAT_RGB;
-        std::vector<Rgb8> decoded(PNG_IMAGE_SIZE(image) / 3);
-        ASSERT_TRUE(png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr));
-        EXPECT_EQ(differences(decoded, expectedCanvas(frame, scale, asPaletteShows)), 0u) << "scale " << scale;
+        const DecodedPng decoded = decodePng(png);
+        EXPECT_EQ(decoded.width, screenWidth * scale);
+        EXPECT_EQ(differences(decoded.pixels, expectedCanvas(frame, scale, asPaletteShows)), 0u) << "scale " << scale;
     }
 }
 
@@ -231,27 +335,61 @@ TEST(Kitty, AChangedBoxIsItsPixels)
         std::vector<std::uint8_t> row;
         std::string png;
         ASSERT_TRUE(encodePng(frame, scale, arena, row, png, box));
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
+        const DecodedPng decoded = decodePng(png);
         const int wide = (box.right - box.left + 1) * scale, high = (box.bottom - box.top + 1) * scale;
-        ASSERT_EQ(image.width, static_cast<png_uint_32>(wide));
-        ASSERT_EQ(image.height, static_cast<png_uint_32>(high));
-        image.format = PNG_FORMAT_RGB;
-        std::vector<Rgb8> decoded(PNG_IMAGE_SIZE(image) / 3);
-        ASSERT_TRUE(png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr));
+        ASSERT_EQ(decoded.width, wide);
+        ASSERT_EQ(decoded.height, high);
         std::size_t bad = 0;
         for (int y = 0; y < high; ++y)
             for (int x = 0; x < wide; ++x) {
                 const std::uint8_t index = frame[static_cast<std::size_t>((box.top + y / scale) * screenWidth +
                                                                           box.left + x / scale)];
-                bad += decoded[static_cast<std::size_t>(y * wide + x)] == rgbPalette[index & 15u] ? 0 : 1;
+                bad += decoded.pixels[static_cast<std::size_t>(y * wide + x)] == rgbPalette[index & 15u] ? 0 : 1;
             }
         EXPECT_EQ(bad, 0u) << "scale " << scale;
     }
     std::string out;
     appendKittyChange("png", 202, 100, out);
     EXPECT_TRUE(out.starts_with("\x1b_Ga=f,i=1,r=1,f=100,X=1,q=2,x=202,y=100,m=0;")) << out;
+}
+
+// The painter at scale 2, read as kitty reads it: the first image, then
+// each frame's change drawn over it where its keys place it, shows every
+// frame exactly.
+TEST(Kitty, TheChangesAtScaleTwoMakeEachFrame)
+{
+    constexpr int scale = 2, wide = screenWidth * scale, high = screenHeight * scale;
+    KittyPainter painter;
+    painter.resize({200, 60, 8, 16});
+    ASSERT_EQ(painter.layout().scale, scale);
+    Canvas shown(static_cast<std::size_t>(wide * high), Rgb8{1, 2, 3});
+    testing::HeadlessRun run;
+    int changes = 0;
+    for (int frame = 1; frame <= 40; ++frame) {
+        ASSERT_TRUE(run.frames(1));
+        const std::string out(painter.paint(run.screen().pixels(), run.screen().litBox(), false));
+        for (const KittyCommand& command : kittyCommands(out)) {
+            const DecodedPng image = decodePng(command.payload);
+            int left = 0, top = 0;
+            if (command.keys.starts_with("a=f,")) {
+                left = keyValue(command.keys, "x");
+                top = keyValue(command.keys, "y");
+                ++changes;
+            } else {
+                ASSERT_TRUE(command.keys.starts_with("a=T,")) << command.keys;
+            }
+            ASSERT_TRUE(left >= 0 && top >= 0 && left + image.width <= wide && top + image.height <= high)
+                << "frame " << frame << ": a " << image.width << "x" << image.height << " change at " << left << ","
+                << top;
+            for (int y = 0; y < image.height; ++y)
+                for (int x = 0; x < image.width; ++x)
+                    shown[static_cast<std::size_t>((top + y) * wide + left + x)] =
+                        image.pixels[static_cast<std::size_t>(y * image.width + x)];
+        }
+        EXPECT_EQ(differences(shown, expectedCanvas(run.screen().pixels(), scale, asPaletteShows)), 0u)
+            << "frame " << frame;
+    }
+    EXPECT_GT(changes, 30) << "the frames were not drawn as changes";
 }
 
 // The painters: nothing when the frame is the one shown, the image at the

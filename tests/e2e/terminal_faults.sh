@@ -1,9 +1,9 @@
 # The terminal under faults, in a tmux pane with an interactive bash: Ctrl+C
 # and SIGINT end a long idle wait at once while other keys wait for the key
-# test; a job stopped, continued in the background and brought back with
-# `fg` takes the terminal again, as does one started with `&`; a terminal
-# that hangs up without a signal ends flyby with SIGHUP's status; NO_COLOR
-# draws without colours.
+# test, and SIGHUP ends it with its status; a job stopped, continued in the
+# background and brought back with `fg` takes the terminal again, as does
+# one started with `&`; a terminal that hangs up without a signal ends
+# flyby with SIGHUP's status; NO_COLOR draws without colours.
 source "$(dirname "$0")/terminal_lib.sh"
 
 start_pane 160 50
@@ -25,16 +25,38 @@ ended_well() {
 type_line "clear; bash $W/run.sh idle 99999999"
 wait_for 30 alternate_screen 1 || fail "idle: the terminal was not taken"
 wait_for 30 raw_modes idle || fail "idle: no raw modes"
+# The key read, flyby sleeps on with no frame written: the wait went on.
+reads=$(io_count idle rchar)
+writes=$(io_count idle syscw)
 tm send-keys -t t a
-sleep 1
-running idle || fail "idle: a key other than Ctrl+C ended the wait"
+wait_for 10 count_above idle rchar "$reads" || fail "idle: the key was not read"
+wait_for 10 waiting idle && [ "$(io_count idle syscw)" = "$writes" ] ||
+    fail "idle: a key other than Ctrl+C ended the wait"
 tm send-keys -t t C-c
 ended_well idle 3
 
 type_line "clear; bash $W/run.sh sigint 99999999"
 wait_for 30 alternate_screen 1 || fail "sigint: the terminal was not taken"
+# SIGINT ends the program within half a second, whatever it waits for.
+gone() { ! kill -0 "$(cat "$W/$1.pid")" 2>/dev/null; }
+start=$(date +%s%N)
 kill -INT "$(cat "$W/sigint.pid")"
+wait_for 3 gone sigint
+took=$((($(date +%s%N) - start) / 1000000))
+[ "$took" -le 500 ] || fail "sigint: flyby ended after $took ms"
 ended_well sigint 3
+
+# SIGHUP itself (the terminal still there): the end a hang-up gives, 128 + 1,
+# with the modes and the main screen given back.
+type_line "clear; bash $W/run.sh sighup 99999999"
+wait_for 30 alternate_screen 1 || fail "sighup: the terminal was not taken"
+wait_for 30 raw_modes sighup || fail "sighup: no raw modes"
+kill -HUP "$(cat "$W/sighup.pid")"
+wait_for 3 finished sighup || fail "sighup: flyby did not end"
+[ "$(status_of sighup)" = 129 ] || fail "sighup: status $(status_of sighup), not 129"
+same_modes sighup
+wait_for 10 alternate_screen 0 || fail "sighup: the main screen is not back"
+wait_for 10 prompt_shown || fail "sighup: no prompt after the end"
 
 # Stopped as a job (the whole job: the shell sees it stop), continued in
 # the background: no picture; then `fg`, which sends no SIGCONT to a
@@ -48,8 +70,14 @@ wait_for 10 stopped job || fail "job: SIGTSTP did not stop flyby"
 wait_for 30 alternate_screen 0 || fail "job: the main screen is not back while stopped"
 kill -TSTP "$(ps -o ppid= "$(cat "$W/job.pid")")"
 wait_for 10 prompt_shown || fail "job: the shell did not see the job stop"
+# Continued, it goes on waiting in the background: ten wake-ups later (a
+# second at most) it runs, not stopped again, and has left the terminal be.
+woken=$(wake_ups job)
 type_line "bg"
-sleep 1
+if ! wait_for 10 wake_ups_above job $((woken + 10)); then
+    stopped job && fail "job: stopped in the background (it took the terminal?)"
+    fail "job: did not go on after bg"
+fi
 running job || fail "job: ended when continued in the background"
 alternate_screen 0 || fail "job: took the terminal in the background"
 type_line "fg"
@@ -103,18 +131,29 @@ FLYBY_DISPLAY=terminal sh -c 'echo $$ >"$0.pid"; exec "$@"' "$name" "$FLYBY_BIN/
 echo $? >"$name.status.part"
 mv "$name.status.part" "$name.status"
 HUP
+# hangs_up NAME SIGN ARGS...: the terminal goes once SIGN shows flyby at
+# the point to test.
+prompt_in() { tm capture-pane -p -t "$1" | grep -q '何かキーを押してください'; }
+frames_written() {
+    local writes
+    writes=$(io_count "$1" syscw)
+    [ -n "$writes" ] && wait_for 30 count_above "$1" syscw $((writes + 1)) && running "$1"
+}
 hangs_up() {
-    local name=$1
-    shift
+    local name=$1 sign=$2
+    shift 2
     # A pane of its own (tmux 3.3 cannot make a window in a manual-size session).
     local id
     id=$(tm split-window -d -P -F '#{pane_id}' -t t "env FLYBY_BIN='$FLYBY_BIN' sh $W/hup.sh $name $*") || fail "$name: no pane"
     wait_for 30 running "$name" || fail "$name: flyby did not start"
-    sleep 1
+    case $sign in
+    prompt) wait_for 30 prompt_in "$id" || fail "$name: no prompt" ;;
+    frames) frames_written "$name" || fail "$name: no frames drawn" ;;
+    esac
     tm kill-pane -t "$id"
     wait_for 5 finished "$name" || fail "$name: flyby still runs after the terminal hung up"
     [ "$(status_of "$name")" = 129 ] || fail "$name: status $(status_of "$name"), not 129"
 }
-hangs_up hupreport 1E39
-hangs_up hupanimation
+hangs_up hupreport prompt 1E39
+hangs_up hupanimation frames
 echo PASS

@@ -108,6 +108,21 @@ count_above() {
     [ -z "$now" ] || [ "$now" -gt "$3" ]
 }
 
+# waiting NAME: flyby is asleep in a poll (a wait of its own), not running.
+waiting() {
+    local pid
+    pid=$(cat "$W/$1.pid" 2>/dev/null) || return 1
+    [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = S ] && grep -q poll "/proc/$pid/wchan" 2>/dev/null
+}
+# wake_ups NAME: how often flyby has gone to sleep of its own accord so far
+# (its waits wake at least every 100 ms); empty once it has ended.
+wake_ups() { awk '$1 == "voluntary_ctxt_switches:" { print $2 }' "/proc/$(cat "$W/$1.pid")/status" 2>/dev/null; }
+wake_ups_above() {
+    local now
+    now=$(wake_ups "$1")
+    [ -z "$now" ] || [ "$now" -gt "$2" ]
+}
+
 # keys_read_then_frames NAME BYTES: after keys were typed when flyby had
 # read BYTES, true once it has read them and written two frames more, so the
 # key test that read them let the run go on; false if it ends first (or

@@ -4,40 +4,75 @@
 # pixel for pixel (sixel's half intensities a step off at most), centred;
 # the probe's answers are no keys, a key typed before the start ends the
 # run after its first frame, Ctrl+C ends it, and the modes are put back.
+#
+# One part a run, named by TERMINAL_PIXELS_PART, so that the parts run side
+# by side, each with an X server and a terminal of its own:
+#   xterm, kitty    the first frame, centred; Ctrl+C; the modes
+#   kitty_scale2    the same in a kitty large enough for scale 2
+#   xterm_later, kitty_later
+#                   later frames, drawn as changes, shown exactly
+#   xterm_resize    SIGWINCH: braille when too small, pixels again after
+#   xterm_early     a key typed before the start
 source "$(dirname "$0")/window_lib.sh"
 set +e
 
-for k in 1 2 3 4 5 6 7 8; do
-    "$frame_dump" 12:34:56 "$k" "$work/ref$k.ppm" || { echo "frame_dump failed" >&2; exit 1; }
-done
-start_xvfb
+part=${TERMINAL_PIXELS_PART:?TERMINAL_PIXELS_PART names the part to run}
+case $part in
+kitty_scale2) start_xvfb 1600x1200 ;;
+*) start_xvfb ;;
+esac
 
-# In the terminal: the modes before and after, flyby's status, and a pause
-# after the end so that the terminal's screen can be looked at.
+# In the terminal: the modes before and after, flyby's pid and status, and
+# then the terminal kept open (the shell blocked on a pipe nobody writes)
+# so that its screen can be looked at. flyby starts once the terminal has
+# answered a device-attributes request of the script's own: kitty, still
+# setting itself up, answers its first requests later than flyby's probe
+# waits, and would get braille. For an early key the terminal takes single
+# bytes, and flyby starts only once the key waits in its input.
 cat >"$work/in_terminal.sh" <<'RUN'
 cd "$(dirname "$0")"
 name=$1
 shift
+mkfifo "$name.hold"
+modes=$(stty -g)
+stty raw -echo
+printf '\033[c'
+IFS= read -r -d c -t 30 _ || { stty "$modes"; echo "no answer" >"$name.status"; : <"$name.hold"; exit; }
+stty "$modes"
+if [ -n "${EARLY:-}" ]; then
+    stty -icanon -echo min 1 time 0
+    touch "$name.ready"
+    python3 -c 'import select, sys; sys.exit(0 if select.select([0], [], [], 30)[0] else 1)' ||
+        { echo "no key" >"$name.status"; : <"$name.hold"; exit; }
+fi
 stty -a >"$name.before"
-[ -n "${EARLY:-}" ] && { touch "$name.ready"; sleep 2; }
-FLYBY_DISPLAY=terminal FLYBY_CLOCK=12:34:56 FLYBY_FRAME_MS=${FRAME_MS:-60000} "$@" 2>"$name.err"
+FLYBY_DISPLAY=terminal FLYBY_CLOCK=12:34:56 FLYBY_FRAME_MS=${FRAME_MS:-60000} \
+    sh -c 'echo $$ >"$0.pid"; exec "$@"' "$name" "$@" 2>"$name.err"
 echo $? >"$name.status.part"
 stty -a >"$name.after"
 mv "$name.status.part" "$name.status"
-sleep 30
+: <"$name.hold"
 RUN
 
 term_pid=
 window_of_terminal() { xdotool search --onlyvisible --class '^(XTerm|kitty)$' 2>/dev/null | tail -n 1; }
 no_terminal_window() { [ -z "$(window_of_terminal)" ]; }
+flyby_of() { [ -s "$work/$1.pid" ] && cat "$work/$1.pid"; }
+flyby_gone() { local pid; pid=$(flyby_of "$1") || return 0; ! kill -0 "$pid" 2>/dev/null; }
+# end_terminal NAME: the terminal ends, its window goes, and flyby with it
+# (the terminal hangs up on it).
 end_terminal() {
-    [ -n "$term_pid" ] && { kill "$term_pid" 2>/dev/null; wait "$term_pid" 2>/dev/null; }
+    [ -n "$term_pid" ] || return 0
+    kill "$term_pid" 2>/dev/null
+    wait "$term_pid" 2>/dev/null
     term_pid=
-    poll 10 no_terminal_window
+    poll 10 no_terminal_window || fail "$1: the terminal's window stays after it ended"
+    poll 10 flyby_gone "$1" || { fail "$1: flyby outlived its terminal"; kill -KILL "$(flyby_of "$1")"; }
 }
-trap 'end_terminal; cleanup' EXIT
+trap 'end_terminal "$part"; cleanup' EXIT
 
-# start_terminal NAME COMMAND...: the terminal, running in_terminal.sh NAME.
+# start_terminal NAME COMMAND...: the terminal, running in_terminal.sh NAME;
+# COMMAND execs the terminal, so that term_pid is the terminal itself.
 start_terminal() {
     local name=$1
     shift
@@ -45,16 +80,18 @@ start_terminal() {
     "$@" -e bash "$work/in_terminal.sh" "$name" "$flyby" >"$work/$name.terminal.log" 2>&1 &
     term_pid=$!
 }
-xterm_vt340() { xterm -ti vt340 -geometry 100x40+0+0 -fa Mono -fs 10 -bg black -fg white -b 0 "$@"; }
+xterm_vt340() { exec xterm -ti vt340 -geometry 100x40+0+0 -fa Mono -fs 10 -bg black -fg white -b 0 "$@"; }
+# kitty_window [WIDTH HEIGHT] COMMAND...: 900x640 unless given.
 kitty_window() {
-    LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o remember_window_size=no -o initial_window_width=900 \
-        -o initial_window_height=640 -o background=#000000 -o window_padding_width=0 -o cursor_blink_interval=0 "$@"
+    local wide=900 high=640
+    [[ $1 =~ ^[0-9]+$ ]] && { wide=$1 high=$2; shift 2; }
+    LIBGL_ALWAYS_SOFTWARE=1 exec kitty --config NONE -o remember_window_size=no -o initial_window_width="$wide" \
+        -o initial_window_height="$high" -o background=#000000 -o window_padding_width=0 -o cursor_blink_interval=0 "$@"
 }
 
-
-# picture_at SHOT REF...: finds a reference frame in the shot by its lit
-# pixels, at scale 1, and prints where it lies; fails when every reference
-# differs from the shot in some pixel.
+# picture_at SCALE SHOT REF...: finds a reference frame in the shot at the
+# scale by its first lit pixel, and prints where it lies; fails when every
+# reference differs from the shot in some pixel.
 picture_at() {
     python3 - "$@" <<'PY'
 import sys
@@ -81,27 +118,38 @@ def first_lit(w, h, px):
             return (i // 3) % w, (i // 3) // w
     return None
 
-def compare(shot, sw, sh, ref, rw, rh):
+BLACK = b"\0\0\0"
+
+def compare(k, shot, sw, sh, ref, rw, rh):
     s, r = first_lit(sw, sh, shot), first_lit(rw, rh, ref)
     if s is None or r is None:
         return None, "nothing lit"
-    left, top = s[0] - r[0], s[1] - r[1]
+    left, top = s[0] - k * r[0], s[1] - k * r[1]
     bad = 0
     for y in range(sh):
-        row = y * sw
-        for x in range(sw):
-            got = shot[(row + x) * 3:(row + x) * 3 + 3]
-            rx, ry = x - left, y - top
-            want = ref[(ry * rw + rx) * 3:(ry * rw + rx) * 3 + 3] if 0 <= rx < rw and 0 <= ry < rh else b"\0\0\0"
-            if got != want and any(abs(a - b) > 1 for a, b in zip(got, want)):
+        got = shot[y * sw * 3:(y + 1) * sw * 3]
+        ry = (y - top) // k if y >= top else -1
+        if 0 <= ry < rh:
+            source = ref[ry * rw * 3:(ry + 1) * rw * 3]
+            scaled = b"".join(source[i:i + 3] * k for i in range(0, len(source), 3))
+            row = BLACK * left + scaled if left >= 0 else scaled[-left * 3:]
+            want = (row + BLACK * sw)[:sw * 3]
+        else:
+            want = BLACK * sw
+        if got == want:
+            continue
+        for x in range(0, sw * 3, 3):
+            a, b = got[x:x + 3], want[x:x + 3]
+            if a != b and any(abs(p - q) > 1 for p, q in zip(a, b)):
                 bad += 1
-    return (left, top), f"{bad} pixels differ from the frame placed at {left},{top}" if bad else ""
+    return (left, top), f"{bad} pixels differ from the frame placed at {left},{top} at scale {k}" if bad else ""
 
-sw, sh, shot = read(sys.argv[1])
+k = int(sys.argv[1])
+sw, sh, shot = read(sys.argv[2])
 why = []
-for path in sys.argv[2:]:
+for path in sys.argv[3:]:
     rw, rh, ref = read(path)
-    place, problem = compare(shot, sw, sh, ref, rw, rh)
+    place, problem = compare(k, shot, sw, sh, ref, rw, rh)
     if place is not None and not problem:
         print(place[0], place[1], sw, sh)
         sys.exit(0)
@@ -111,43 +159,60 @@ sys.exit(1)
 PY
 }
 
+# shot_holds_picture SCALE REF...
 shot_holds_picture() {
     local id
     id=$(window_of_terminal)
-    [ -n "$id" ] && screenshot "$id" "$work/shot.ppm" && picture_at "$work/shot.ppm" "$@" >"$work/place"
+    [ -n "$id" ] && screenshot "$id" "$work/shot.ppm" && picture_at "$1" "$work/shot.ppm" "${@:2}" >"$work/place" 2>&1
 }
 
-# check_terminal NAME COMMAND...: the picture shown exactly and centred, no
-# end before a key, then a key ends it with the modes put back.
+# picture_gone SCALE: the terminal shows something else than the first frame.
+picture_gone() { local id; id=$(window_of_terminal) && screenshot "$id" "$work/shot.ppm" && ! picture_at "$1" "$work/shot.ppm" "$work/ref1.ppm" >/dev/null; }
+
+references() {
+    local k
+    for k in "$@"; do
+        "$frame_dump" 12:34:56 "$k" "$work/ref$k.ppm" || { echo "frame_dump failed" >&2; exit 1; }
+    done
+}
+
+# check_terminal NAME SCALE COMMAND...: the picture shown exactly at the
+# scale and centred, then Ctrl+C ends it with the modes put back.
 check_terminal() {
-    local name=$1
-    start_terminal "$@"
-    poll 60 shot_holds_picture "$work/ref1.ppm" || { fail "$name: the picture is not the frame: $(cat "$work/place")"; end_terminal; return; }
+    local name=$1 k=$2
+    shift 2
+    references 1
+    start_terminal "$name" "$@"
+    poll 60 shot_holds_picture "$k" "$work/ref1.ppm" ||
+        { fail "$name: the picture is not the frame: $(cat "$work/place")"; end_terminal "$name"; return; }
     read -r left top wide high <"$work/place"
     # Centred in whole cells: within a cell of the middle, one row kept below.
-    [ $((left - (wide - 640) / 2)) -le 20 ] && [ $(((wide - 640) / 2 - left)) -le 20 ] ||
+    [ $((left - (wide - 640 * k) / 2)) -le 20 ] && [ $(((wide - 640 * k) / 2 - left)) -le 20 ] ||
         fail "$name: the picture is not centred across: at $left in $wide"
-    [ $((top - (high - 400) / 2)) -le 40 ] && [ $(((high - 400) / 2 - top)) -le 40 ] ||
+    [ $((top - (high - 400 * k) / 2)) -le 40 ] && [ $(((high - 400 * k) / 2 - top)) -le 40 ] ||
         fail "$name: the picture is not centred down: at $top in $high"
-    sleep 2
-    [ -f "$work/$name.status" ] && fail "$name: ended by itself (an answer taken as a key?), status $(cat "$work/$name.status")"
+    [ -f "$work/$name.status" ] && fail "$name: ended by itself, status $(cat "$work/$name.status")"
     # Ctrl+C: the frame is held for a minute, and only Ctrl+C ends its wait.
     focus "$(window_of_terminal)"
     xdotool key ctrl+c
     poll 20 test -f "$work/$name.status" || fail "$name: Ctrl+C did not end flyby"
     [ "$(cat "$work/$name.status" 2>/dev/null)" = 0 ] || fail "$name: status $(cat "$work/$name.status" 2>/dev/null): $(cat "$work/$name.err")"
     cmp -s "$work/$name.before" "$work/$name.after" || fail "$name: the modes differ after the end"
-    shot_holds_picture "$work/ref1.ppm" && fail "$name: the picture stays after the end"
-    end_terminal
+    poll 10 picture_gone "$k" || fail "$name: the picture stays after the end"
+    end_terminal "$name"
 }
 
 # Later frames, each drawn as only the change over the one before: the
-# terminal shows one of them exactly.
+# terminal shows one of them exactly. The first frame's key test has let
+# the run go on, so the probe's answers were not taken for a key.
 check_later() {
     local name=$1
-    FRAME_MS=1500 start_terminal "$@"
-    poll 30 shot_holds_picture "$work"/ref[2-8].ppm || fail "$name: no later frame shown exactly: $(cat "$work/place")"
-    end_terminal
+    shift
+    references 2 3 4 5 6 7 8
+    FRAME_MS=1500 start_terminal "$name" "$@"
+    poll 60 shot_holds_picture 1 "$work"/ref[2-8].ppm || fail "$name: no later frame shown exactly: $(cat "$work/place")"
+    [ -f "$work/$name.status" ] && fail "$name: ended by itself (an answer taken as a key?), status $(cat "$work/$name.status")"
+    end_terminal "$name"
 }
 
 # SIGWINCH chooses again: a window too small for 640x400 gets braille, and
@@ -155,35 +220,46 @@ check_later() {
 braille_shown() {
     local id
     id=$(window_of_terminal)
-    screenshot "$id" "$work/shot.ppm" && ! picture_at "$work/shot.ppm" "$work/ref1.ppm" >/dev/null &&
+    screenshot "$id" "$work/shot.ppm" && ! picture_at 1 "$work/shot.ppm" "$work/ref1.ppm" >/dev/null &&
         ppm_check lit "$work/shot.ppm"
 }
 check_resize() {
     local name=$1
-    start_terminal "$@"
-    poll 60 shot_holds_picture "$work/ref1.ppm" || { fail "$name: no picture"; end_terminal; return; }
+    shift
+    references 1
+    start_terminal "$name" "$@"
+    poll 60 shot_holds_picture 1 "$work/ref1.ppm" || { fail "$name: no picture"; end_terminal "$name"; return; }
     xdotool windowsize "$(window_of_terminal)" 500 300
     poll 30 braille_shown || fail "$name: no braille in a window too small"
     xdotool windowsize "$(window_of_terminal)" 800 680
-    poll 30 shot_holds_picture "$work/ref1.ppm" || fail "$name: the pixel picture did not come back: $(cat "$work/place")"
-    end_terminal
+    poll 30 shot_holds_picture 1 "$work/ref1.ppm" || fail "$name: the pixel picture did not come back: $(cat "$work/place")"
+    end_terminal "$name"
 }
 
-check_terminal xterm xterm_vt340
-check_terminal kitty kitty_window
-check_resize xterm-resize xterm_vt340
-check_later xterm-later xterm_vt340
-check_later kitty-later kitty_window
+# A key typed before the start: flyby starts with it waiting, reads it
+# among the probe's answers, and ends the run after its first frame (long
+# before the frame's minute is up).
+check_early() {
+    local name=$1
+    shift
+    EARLY=1 start_terminal "$name" "$@"
+    poll 30 test -f "$work/$name.ready" || { fail "$name: the terminal did not start"; return; }
+    focus "$(window_of_terminal)"
+    xdotool key a
+    poll 20 test -f "$work/$name.status" || fail "$name: a key typed before the start did not end flyby"
+    [ "$(cat "$work/$name.status" 2>/dev/null)" = 0 ] || fail "$name: status $(cat "$work/$name.status" 2>/dev/null)"
+    end_terminal "$name"
+}
 
-# A key typed before the start: after the probe, it still ends the run
-# after its first frame.
-EARLY=1 start_terminal early xterm_vt340
-poll 30 test -f "$work/early.ready" || fail "early: the terminal did not start"
-sleep 0.5
-focus "$(window_of_terminal)"
-xdotool key a
-poll 20 test -f "$work/early.status" || fail "early: a key typed before the start did not end flyby"
-[ "$(cat "$work/early.status" 2>/dev/null)" = 0 ] || fail "early: status $(cat "$work/early.status" 2>/dev/null)"
-end_terminal
+case $part in
+xterm) check_terminal xterm 1 xterm_vt340 ;;
+kitty) check_terminal kitty 1 kitty_window ;;
+kitty_scale2) check_terminal kitty_scale2 2 kitty_window 1400 900 ;;
+xterm_later) check_later xterm_later xterm_vt340 ;;
+kitty_later) check_later kitty_later kitty_window ;;
+xterm_resize) check_resize xterm_resize xterm_vt340 ;;
+xterm_early) check_early xterm_early xterm_vt340 ;;
+*) echo "no part $part" >&2; exit 2 ;;
+esac
 
 finish

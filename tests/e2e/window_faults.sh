@@ -8,20 +8,20 @@ elapsed_ms() { echo $((($(date +%s%N) - $1) / 1000000)); }
 
 # Standard output closed: the X connection must not take descriptor 1. The
 # report shows, a key ends the run with the error's number; SIGTERM ends a
-# second such run.
+# second such run. Keys in the short pause after the prompt are thrown
+# away: the key is pressed until the run ends.
+key_then_stopped() { xdotool key a; stopped; }
 FLYBY_DISPLAY=window FLYBY_SCALE=1 "$flyby" 1E39 </dev/null >&- 2>/dev/null &
 flyby_pid=$!
 w=$(window_of_flyby)
 [ -n "$w" ] || fail "1E39 with standard output closed: no window"
-sleep 1
 focus "$w"
-xdotool key a
-wait_exit 10
+poll 10 key_then_stopped
+wait_exit 1
 [ "$status" = 6 ] || fail "1E39 with standard output closed, then a key: status $status, want 6"
 FLYBY_DISPLAY=window FLYBY_SCALE=1 "$flyby" 1E39 </dev/null >&- 2>/dev/null &
 flyby_pid=$!
 [ -n "$(window_of_flyby)" ] || fail "1E39 with standard output closed: no window"
-sleep 1
 kill -TERM "$flyby_pid"
 wait_exit 5
 [ "$status" = 143 ] || fail "1E39 with standard output closed, then SIGTERM: status $status, want 143"
@@ -33,8 +33,7 @@ w=$(window_of_flyby)
 [ -n "$w" ] || fail "99999999: no window"
 focus "$w"
 xdotool key a
-sleep 1
-running || fail "99999999: a key other than Ctrl+C ended the idle wait"
+events_handled "$w" && running || fail "99999999: a key other than Ctrl+C ended the idle wait"
 start=$(date +%s%N)
 xdotool key ctrl+c
 wait_exit 5
@@ -46,7 +45,8 @@ start=$(date +%s%N)
 kill -INT "$flyby_pid"
 wait_exit 5
 [ "$status" = 0 ] || fail "99999999 then SIGINT: status $status, want 0"
-[ "$(elapsed_ms "$start")" -le 1000 ] || fail "99999999 then SIGINT: it took $(elapsed_ms "$start") ms"
+# SIGINT ends the program within half a second, whatever it waits for.
+[ "$(elapsed_ms "$start")" -le 500 ] || fail "99999999 then SIGINT: it took $(elapsed_ms "$start") ms"
 
 # A scale too large for any screen is reduced to the largest that fits.
 for scale in 51 1000000; do
@@ -74,11 +74,12 @@ kill_flyby
 for program in flyby flyby-saver; do
     FLYBY_CLOCK=12:34:56 FLYBY_SCALE=1 "$FLYBY_BIN/$program" </dev/null >/dev/null 2>"$work/err" &
     flyby_pid=$!
-    timeout 30 xdotool search --sync --all --onlyvisible --pid "$flyby_pid" --name "^$program\$" >/dev/null ||
-        fail "$program: no window"
-    sleep 0.5
+    w=$(window_of_flyby "$program")
+    [ -n "$w" ] && frames_drawn "$w" 2 || fail "$program: no frames drawn"
+    # The server stopped in the middle of the animation: flyby is soon held
+    # up waiting for it.
     kill -STOP "$xvfb_pid"
-    sleep 0.5
+    poll 10 blocked "$flyby_pid" || fail "$program, X server stopped: flyby goes on as if it answered"
     start=$(date +%s%N)
     kill -TERM "$flyby_pid"
     wait_exit 5

@@ -55,11 +55,12 @@ poll() {
 # steal one another's server. It must not reset whenever its last client
 # leaves, as it does by default: a run starting at that moment finds no
 # display or loses it. Its root is white, so a window flyby has not drawn
-# in yet (it has no background of its own) shows white.
+# in yet (it has no background of its own) shows white. The screen is
+# 1280x1024 unless given as WIDTHxHEIGHT.
 start_xvfb() {
     local number_file="$work/xvfb.display"
     : >"$number_file"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -wr 3>"$number_file" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset -wr 3>"$number_file" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     if ! poll 30 test -s "$number_file"; then
         echo "cannot start Xvfb: $(cat "$work/xvfb.log")" >&2
@@ -106,7 +107,8 @@ kill_flyby() {
     fi
 }
 
-# The id of flyby's window once it is mapped and flyby has drawn in it
+# window_of_flyby [NAME]: the id of flyby's window (its title NAME, flyby
+# unless given) once it is mapped and flyby has drawn in it
 # (empty after 30 s, or once flyby has ended). SDL maps a first window and
 # replaces it by another while it sets up its renderer; only the one drawn
 # in (not all white) is flyby's for good. Polled here: xdotool's own --sync
@@ -114,7 +116,7 @@ kill_flyby() {
 window_of_flyby() {
     local deadline=$((SECONDS + 30)) id
     while [ "$SECONDS" -lt "$deadline" ] && running; do
-        for id in $(xdotool search --all --onlyvisible --pid "$flyby_pid" --name '^flyby$' 2>/dev/null); do
+        for id in $(xdotool search --all --onlyvisible --pid "$flyby_pid" --name "^${1:-flyby}\$" 2>/dev/null); do
             if [ "$(xwd -silent -id "$id" 2>/dev/null | convert xwd:- -format '%[fx:minima<1]' info: 2>/dev/null)" = 1 ]; then
                 echo "$id"
                 return 0
@@ -139,6 +141,34 @@ frames_drawn() {
             left=$((left - 1))
         fi
     done
+}
+
+# events_handled WINDOW: true once flyby has handled the events sent to it
+# so far: the window is resized, and flyby paints all of it again (black,
+# the picture blank) in the order the X server gave it the events. For a
+# window whose picture is blank: idling before its first frame.
+repainted_at() {
+    screenshot "$1" "$work/repaint.ppm" && ppm_check size "$work/repaint.ppm" "$2" "$3" &&
+        ! ppm_check lit "$work/repaint.ppm"
+}
+events_handled() {
+    local geometry WIDTH HEIGHT
+    geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
+    eval "$geometry"
+    local wide=$((WIDTH + 16)) high=$((HEIGHT + 16))
+    xdotool windowsize "$1" "$wide" "$high" && poll 10 repainted_at "$1" "$wide" "$high"
+}
+
+# wake_ups PID: how often the process has gone to sleep of its own accord
+# (flyby's waits wake at least every 100 ms).
+wake_ups() { awk '$1 == "voluntary_ctxt_switches:" { print $2 }' "/proc/$1/status" 2>/dev/null; }
+# blocked PID: it does not wake up for a tenth of a second, asleep in a
+# call that waits on something else (an X server that does not answer).
+blocked() {
+    local before
+    before=$(wake_ups "$1")
+    sleep 0.1
+    [ -n "$before" ] && [ "$(wake_ups "$1")" = "$before" ]
 }
 
 focus() { xdotool windowfocus --sync "$1" >/dev/null 2>&1 || xdotool windowfocus "$1"; }
@@ -223,6 +253,13 @@ elif mode == "frames":  # frames REFS SHOT...: each SHOT is a frame of the strea
         print(f"{path} is none of frames {max(last, 1)} to {len(refs)}; the nearest, frame {near}, "
               f"differs in {differing(shot, refs[near - 1])} pixels")
         sys.exit(1)
+elif mode == "uniform":  # uniform SHOT: every pixel the same (a window not drawn in)
+    w, h, shot = read(sys.argv[2])
+    sys.exit(0 if shot == shot[:3] * (w * h) else 1)
+elif mode == "pixel":  # pixel SHOT X Y RRGGBB
+    w, h, shot = read(sys.argv[2])
+    x, y = int(sys.argv[3]), int(sys.argv[4])
+    sys.exit(0 if shot[(y * w + x) * 3:(y * w + x) * 3 + 3].hex() == sys.argv[5].lower() else 1)
 elif mode == "size":  # size SHOT W H
     w, h, _ = read(sys.argv[2])
     sys.exit(0 if (w, h) == (int(sys.argv[3]), int(sys.argv[4])) else 1)

@@ -10,11 +10,10 @@ window_gone() { [ -z "$(xdotool search --all --onlyvisible --name '^flyby$' 2>/d
 start_flyby FLYBY_CLOCK=12:34:56 FLYBY_SCALE=1 -- 1E30
 w=$(window_of_flyby)
 [ -n "$w" ] || fail "1E30: no window"
-# The window is up and idling: a second later no frame is drawn yet and the
-# run goes on.
-sleep 1
+# The window is up and idling: once it has handled events in its wait, no
+# frame is drawn yet and the run goes on.
+events_handled "$w" || fail "1E30: a frame was drawn before the wait was over, or the window is not repainted"
 running || fail "1E30: ended by itself"
-screenshot "$w" "$work/idle.ppm" && ! ppm_check lit "$work/idle.ppm" || fail "1E30: a frame was drawn before the wait was over"
 "$WINDOW_TEST_BIN/window_close_request" "$w"
 wait_exit 10
 [ "$status" = 0 ] || fail "closing during the long wait: status $status, want 0"
