@@ -89,7 +89,8 @@ private:
     PixelBox previousLit_{};
     bool textShown_ = false;
     PixelBox previousText_{};  // the text layer's rows last drawn
-    PixelBox unshown_ = wholeScreen;  // what changed in picture_ since the window showed it
+    window::RowSpans changed_;  // what this frame changed in picture_
+    window::RowSpans unshown_;  // what changed in picture_ since the window showed it
     bool repaint_ = true;      // the window's contents were lost (exposed, resized): paint it all
     bool needsShow_ = false;   // something waits to be shown
     SDL_Surface* surface_ = nullptr;  // the window's framebuffer last painted (SDL owns it)
@@ -204,22 +205,23 @@ void WindowDisplay::updatePicture(const GraphicsScreen& screen)
     const PixelBox text = textNow ? textBox(screen.text()) : PixelBox{};
     PixelBox drawn = previousLit_;  // where the frames drew: what can differ
     drawn.include(screen.litBox());
-    PixelBox changed = window::differingBox(screen.pixels(), shownPixels_, drawn);
+    changed_.clear();
+    window::differingSpans(screen.pixels(), shownPixels_, drawn, changed_);
     if (textNow || textShown_) {  // glyphs come and go in their rows
-        changed.include(previousText_);
-        changed.include(text);
+        changed_.include(previousText_);
+        changed_.include(text);
     }
     previousLit_ = screen.litBox();
     previousText_ = text;
     textShown_ = textNow;
-    if (changed.empty())
+    if (changed_.empty())
         return;
 
-    window::convertPixels(screen.pixels(), changed, palette_, picture_);
+    window::convertPixels(screen.pixels(), changed_, palette_, picture_);
     if (textNow)
         if (const window::Unifont* f = font())
             window::drawText(screen.text(), *f, palette_[textColour], picture_);
-    unshown_.include(clippedToScreen(changed));
+    unshown_.include(changed_);
     needsShow_ = true;
 }
 
@@ -247,7 +249,8 @@ bool WindowDisplay::paint(SDL_Surface* surface, SDL_Rect& painted)
     window::Rect area;
     if (repaint_) {
         window::fillTarget(target, palette_[0]);
-        window::paintPicture(picture_, wholeScreen, place, target, palette_[0]);
+        unshown_.include(wholeScreen);
+        window::paintPicture(picture_, unshown_, place, target, palette_[0]);
         area = {0, 0, canvas->w, canvas->h};
     } else {
         area = window::paintPicture(picture_, unshown_, place, target, palette_[0]);
@@ -276,7 +279,7 @@ void WindowDisplay::show()
     SDL_Rect painted{};
     if (paint(surface, painted))
         SDL_UpdateWindowSurfaceRects(window_.get(), &painted, 1);
-    unshown_ = {};
+    unshown_.clear();
     repaint_ = false;
     needsShow_ = false;
 }
