@@ -44,8 +44,9 @@ using Nanoseconds = std::chrono::nanoseconds;
 
 constexpr const char* fontPaths[] = {"/usr/share/unifont/unifont_jp.hex", "/usr/share/unifont/unifont.hex"};
 constexpr int textColour = 7;  // white
-// A signal arrives while SDL sleeps in poll(), which SDL restarts; slices
-// this long keep the reaction to it prompt.
+// A signal may arrive in another thread while this one sleeps in poll(),
+// or while SDL does, which restarts it; slices this long keep the reaction
+// to it prompt.
 constexpr int longestSleepMs = 50;
 
 class WindowDisplay final : public Display {
@@ -69,6 +70,7 @@ private:
     bool paint(SDL_Surface* surface, SDL_Rect& painted);
     SDL_Surface* canvasFor(SDL_Surface* surface);
     void pumpEvents();
+    void handleQueued();
     void handle(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKeyDown(const SDL_Keysym& keysym);
@@ -100,6 +102,11 @@ private:
     Nanoseconds frameTime_{};
     std::optional<int> endStatus_;  // set when the window is closed
 
+    // One look at the X connection a frame: the wait before a frame, or
+    // the frame itself when it had none, reads the events; the key test
+    // right after the frame takes them from SDL's queue.
+    bool pumpedSinceFrame_ = false;  // events were read since the last frame was presented
+    bool keysCurrent_ = false;       // and none has been asked for since that frame
     KeyStrokes strokes_;
     bool textRepeatsKey_ = false;  // the next text event repeats a key already delivered
     unsigned keyModifiers_ = 0;    // of the last key press, for the text it types
@@ -286,7 +293,9 @@ void WindowDisplay::show()
 
 void WindowDisplay::presentFrame(const GraphicsScreen& screen, const FrameInfo&)
 {
-    pumpEvents();
+    if (!pumpedSinceFrame_)
+        pumpEvents();
+    pumpedSinceFrame_ = false;
     updatePicture(screen);
     show();
 }
@@ -295,8 +304,12 @@ bool WindowDisplay::pollKeyStroke(KeyStroke& stroke)
 {
     if (!readsKeys_)
         return false;  // no keys to look for: the frame's own pumping serves the window
-    pumpEvents();
-    return strokes_.pop(stroke);
+    if (!keysCurrent_)
+        pumpEvents();
+    if (strokes_.pop(stroke))
+        return true;
+    keysCurrent_ = false;  // asked for and none there: the next question looks again
+    return false;
 }
 
 void WindowDisplay::writeConsole(const GraphicsScreen& screen, std::string_view text)
@@ -310,28 +323,49 @@ void WindowDisplay::writeConsole(const GraphicsScreen& screen, std::string_view 
 void WindowDisplay::waitForEvents(Nanoseconds timeout, bool)
 {
     // Any event ends the wait early, a key press among them.
-    pumpEvents();
-    if (endStatus_ || timeout <= Nanoseconds{0})
+    if (endStatus_)
         return;
+    if (timeout <= Nanoseconds{0}) {
+        if (!pumpedSinceFrame_)
+            pumpEvents();
+        return;
+    }
+    if (window::x11::waitForInput(std::min<Nanoseconds>(timeout, std::chrono::milliseconds{longestSleepMs}))) {
+        pumpEvents();
+        return;
+    }
     if (timeout < std::chrono::milliseconds{1}) {
+        if (!pumpedSinceFrame_)
+            pumpEvents();
         std::this_thread::sleep_for(timeout);  // below SDL's resolution
         return;
     }
     // Whole milliseconds, rounded up: waking a fraction of one early would
     // cost a second wake-up a frame; the pacer's timeline takes up the
-    // fraction late.
+    // fraction late. SDL reads the connection before it sleeps, so the
+    // events already there are in its queue after the first.
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(ms, longestSleepMs))) != 0)
         handle(event);
-    if (repaint_)
-        show();
+    pumpedSinceFrame_ = keysCurrent_ = true;
+    handleQueued();
 }
 
+// Reads the connection once and handles what it brought.
 void WindowDisplay::pumpEvents()
 {
+    SDL_PumpEvents();
+    pumpedSinceFrame_ = keysCurrent_ = true;
+    handleQueued();
+}
+
+// The events in SDL's queue, without reading the connection again (as
+// SDL_PollEvent would, once an event).
+void WindowDisplay::handleQueued()
+{
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0)
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         handle(event);
     if (repaint_)
         show();

@@ -6,6 +6,7 @@
 #include "displays/window/window_x11.hpp"
 
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -101,6 +102,24 @@ void settle()
 {
     if (connection != nullptr)
         XSync(connection, False);
+}
+
+}  // namespace flyby::window::x11
+
+namespace flyby::window::x11 {
+
+bool waitForInput(std::chrono::nanoseconds timeout)
+{
+    if (connection == nullptr)
+        return false;
+    XFlush(connection);
+    if (XEventsQueued(connection, QueuedAlready) > 0)
+        return true;  // read already, along with a reply
+    pollfd readable{ConnectionNumber(connection), POLLIN, 0};
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
+    const timespec pause{static_cast<time_t>(seconds.count()), static_cast<long>((timeout - seconds).count())};
+    ::ppoll(&readable, 1, &pause, nullptr);  // a signal ends it early, as the caller wants
+    return true;
 }
 
 }  // namespace flyby::window::x11

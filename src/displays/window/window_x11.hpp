@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <chrono>
 #include <cstdint>
 
 namespace flyby::window::x11 {
@@ -37,5 +38,15 @@ bool watchedWindowGone();
 // Waits until the X server has answered every request sent so far, so that
 // the errors they cause reach the handlers above while they are in place.
 void settle();
+
+}  // namespace flyby::window::x11
+
+namespace flyby::window::x11 {
+
+// Sleeps until SDL's X connection has something to read, `timeout` has
+// passed or a signal arrives, with the requests made so far sent; false at
+// once when SDL has no X connection (under Wayland). One poll() of the
+// connection, where SDL's own wait reads it several times.
+bool waitForInput(std::chrono::nanoseconds timeout);
 
 }  // namespace flyby::window::x11
