@@ -33,6 +33,7 @@
 #include "displays/window/window_layout.hpp"
 #include "displays/window/window_picture.hpp"
 #include "displays/window/window_scaling.hpp"
+#include "displays/window/window_shm.hpp"
 #include "displays/window/window_start.hpp"
 #include "displays/window/window_x11.hpp"
 
@@ -48,6 +49,9 @@ constexpr int textColour = 7;  // white
 // or while SDL does, which restarts it; slices this long keep the reaction
 // to it prompt.
 constexpr int longestSleepMs = 50;
+// SDL runs timers in its pump (the screen saver held off every 30 s, focus
+// changes settled after 200 ms): it is called this often, events or none.
+constexpr auto sdlTimerStep = std::chrono::milliseconds{200};
 
 class WindowDisplay final : public Display {
 public:
@@ -67,6 +71,8 @@ public:
 private:
     void updatePicture(const GraphicsScreen& screen);
     void show();
+    bool showShared();
+    window::Rect paintInto(const window::PixelTarget& target);
     bool paint(SDL_Surface* surface, SDL_Rect& painted);
     SDL_Surface* canvasFor(SDL_Surface* surface);
     void pumpEvents();
@@ -82,6 +88,7 @@ private:
     // In the order of their making; they go in reverse, SDL itself last.
     window::Video video_;
     window::OwnedWindow window_;
+    window::x11::SharedImage shared_;  // the window's pixels where the X server shares memory
     std::optional<window::TextInput> textInput_;
     bool readsKeys_;
 
@@ -107,6 +114,7 @@ private:
     // right after the frame takes them from SDL's queue.
     bool pumpedSinceFrame_ = false;  // events were read since the last frame was presented
     bool keysCurrent_ = false;       // and none has been asked for since that frame
+    std::chrono::steady_clock::time_point lastPump_{};
     KeyStrokes strokes_;
     bool textRepeatsKey_ = false;  // the next text event repeats a key already delivered
     unsigned keyModifiers_ = 0;    // of the last key press, for the text it types
@@ -150,6 +158,7 @@ WindowDisplay::~WindowDisplay()
 {
     // The errors of the last requests (a window already destroyed) must
     // reach this program's handlers, not those SDL restores as it quits.
+    shared_.close();
     window_.reset();
     window::x11::settle();
 }
@@ -244,29 +253,47 @@ SDL_Surface* WindowDisplay::canvasFor(SDL_Surface* surface)
     return staging_.get();
 }
 
-// Paints what is due into the framebuffer; false when nothing is.
+// Paints what is due into `target`, the window's pixels, and gives the
+// rectangle to send.
+window::Rect WindowDisplay::paintInto(const window::PixelTarget& target)
+{
+    const window::Rect place = window::pictureRect(target.width, target.height);
+    if (repaint_) {
+        window::fillTarget(target, palette_[0]);
+        unshown_.include(wholeScreen);
+        window::paintPicture(picture_, unshown_, place, target, palette_[0]);
+        return {0, 0, target.width, target.height};
+    }
+    return window::paintPicture(picture_, unshown_, place, target, palette_[0]);
+}
+
+// Paints what is due into SDL's framebuffer; false when nothing is.
 bool WindowDisplay::paint(SDL_Surface* surface, SDL_Rect& painted)
 {
     SDL_Surface* canvas = canvasFor(surface);
     if (canvas == nullptr || SDL_LockSurface(canvas) != 0)
         return false;
-    const window::PixelTarget target{static_cast<std::uint32_t*>(canvas->pixels), canvas->pitch / 4, canvas->w,
-                                     canvas->h};
-    const window::Rect place = window::pictureRect(canvas->w, canvas->h);
-    window::Rect area;
-    if (repaint_) {
-        window::fillTarget(target, palette_[0]);
-        unshown_.include(wholeScreen);
-        window::paintPicture(picture_, unshown_, place, target, palette_[0]);
-        area = {0, 0, canvas->w, canvas->h};
-    } else {
-        area = window::paintPicture(picture_, unshown_, place, target, palette_[0]);
-    }
+    const window::Rect area = paintInto(
+        {static_cast<std::uint32_t*>(canvas->pixels), canvas->pitch / 4, canvas->w, canvas->h});
     SDL_UnlockSurface(canvas);
     painted = {area.x, area.y, area.width, area.height};
     if (canvas != surface && area.width > 0)
         SDL_BlitSurface(canvas, &painted, surface, &painted);
     return area.width > 0;
+}
+
+// Paints into the shared image and puts it; false when there is none.
+bool WindowDisplay::showShared()
+{
+    bool remade = false;
+    if (!shared_.fit(window_.get(), remade))
+        return false;
+    if (remade)
+        repaint_ = true;  // a new image: nothing of it is painted yet
+    const window::Rect area = paintInto(shared_.target());
+    if (area.width > 0)
+        shared_.put(area);
+    return true;
 }
 
 void WindowDisplay::show()
@@ -276,16 +303,18 @@ void WindowDisplay::show()
     if ((SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0 ||
         window::x11::watchedWindowGone())
         return;  // what is unshown stays so until the window shows again
-    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-    if (surface == nullptr)
-        return;
-    if (surface != surface_) {  // a new framebuffer (resized): nothing of it is painted yet
-        surface_ = surface;
-        repaint_ = true;
+    if (!showShared()) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+        if (surface == nullptr)
+            return;
+        if (surface != surface_) {  // a new framebuffer (resized): nothing of it is painted yet
+            surface_ = surface;
+            repaint_ = true;
+        }
+        SDL_Rect painted{};
+        if (paint(surface, painted))
+            SDL_UpdateWindowSurfaceRects(window_.get(), &painted, 1);
     }
-    SDL_Rect painted{};
-    if (paint(surface, painted))
-        SDL_UpdateWindowSurfaceRects(window_.get(), &painted, 1);
     unshown_.clear();
     repaint_ = false;
     needsShow_ = false;
@@ -330,8 +359,19 @@ void WindowDisplay::waitForEvents(Nanoseconds timeout, bool)
             pumpEvents();
         return;
     }
-    if (window::x11::waitForInput(std::min<Nanoseconds>(timeout, std::chrono::milliseconds{longestSleepMs}))) {
-        pumpEvents();
+    using Input = window::x11::Input;
+    const Nanoseconds slice = std::min<Nanoseconds>(timeout, std::chrono::milliseconds{longestSleepMs});
+    bool completed = false;
+    const Input input = window::x11::waitForInput(slice, shared_.completionType(), completed);
+    if (completed)
+        shared_.noteCompleted();
+    if (input != Input::noConnection) {
+        // Nothing came: SDL's queue is as current as a pump would make it,
+        // short of the timers SDL runs in its pump.
+        if (input == Input::arrived || std::chrono::steady_clock::now() - lastPump_ > sdlTimerStep)
+            pumpEvents();
+        else
+            pumpedSinceFrame_ = keysCurrent_ = true;
         return;
     }
     if (timeout < std::chrono::milliseconds{1}) {
@@ -356,6 +396,7 @@ void WindowDisplay::waitForEvents(Nanoseconds timeout, bool)
 void WindowDisplay::pumpEvents()
 {
     SDL_PumpEvents();
+    lastPump_ = std::chrono::steady_clock::now();
     pumpedSinceFrame_ = keysCurrent_ = true;
     handleQueued();
 }
@@ -376,7 +417,10 @@ void WindowDisplay::handle(const SDL_Event& event)
     switch (event.type) {
     case SDL_QUIT: endStatus_ = 0; break;
     case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
-    case SDL_SYSWMEVENT: window::x11::noteEvent(*event.syswm.msg); break;
+    case SDL_SYSWMEVENT:
+        window::x11::noteEvent(*event.syswm.msg);
+        shared_.noteEvent(*event.syswm.msg);
+        break;
     case SDL_KEYDOWN:
         if (readsKeys_)
             handleKeyDown(event.key.keysym);

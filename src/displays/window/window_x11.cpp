@@ -24,9 +24,11 @@ const char* programName = "flyby";
 volatile std::sig_atomic_t watchedGone = 0;
 XID watched = 0;
 Display* connection = nullptr;  // SDL's, once a window is open
+unsigned long protocolErrorCount = 0;
 
 int onProtocolError(Display*, XErrorEvent* error)
 {
+    ++protocolErrorCount;
     if (watched != 0 && error->resourceid == watched &&
         (error->error_code == BadWindow || error->error_code == BadDrawable))
         watchedGone = 1;
@@ -108,18 +110,34 @@ void settle()
 
 namespace flyby::window::x11 {
 
-bool waitForInput(std::chrono::nanoseconds timeout)
+Input waitForInput(std::chrono::nanoseconds timeout, int completionType, bool& completed)
 {
     if (connection == nullptr)
-        return false;
+        return Input::noConnection;
+    const auto end = std::chrono::steady_clock::now() + timeout;
     XFlush(connection);
-    if (XEventsQueued(connection, QueuedAlready) > 0)
-        return true;  // read already, along with a reply
-    pollfd readable{ConnectionNumber(connection), POLLIN, 0};
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
-    const timespec pause{static_cast<time_t>(seconds.count()), static_cast<long>((timeout - seconds).count())};
-    ::ppoll(&readable, 1, &pause, nullptr);  // a signal ends it early, as the caller wants
-    return true;
+    for (;;) {
+        while (XEventsQueued(connection, QueuedAlready) > 0) {  // read already, along with a reply
+            XEvent event;
+            XPeekEvent(connection, &event);
+            if (event.type != completionType)
+                return Input::arrived;
+            XNextEvent(connection, &event);
+            completed = true;
+        }
+        const auto left = end - std::chrono::steady_clock::now();
+        if (left <= std::chrono::nanoseconds{0})
+            return Input::quiet;
+        pollfd readable{ConnectionNumber(connection), POLLIN, 0};
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const timespec pause{static_cast<time_t>(seconds.count()),
+                             static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
+        if (::ppoll(&readable, 1, &pause, nullptr) <= 0)
+            return Input::quiet;  // the time is up, or a signal ended it early, as the caller wants
+        XEventsQueued(connection, QueuedAfterReading);
+    }
 }
+
+unsigned long protocolErrors() { return protocolErrorCount; }
 
 }  // namespace flyby::window::x11

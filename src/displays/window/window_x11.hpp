@@ -43,10 +43,19 @@ void settle();
 
 namespace flyby::window::x11 {
 
-// Sleeps until SDL's X connection has something to read, `timeout` has
-// passed or a signal arrives, with the requests made so far sent; false at
-// once when SDL has no X connection (under Wayland). One poll() of the
-// connection, where SDL's own wait reads it several times.
-bool waitForInput(std::chrono::nanoseconds timeout);
+enum class Input { noConnection, arrived, quiet };
+
+// Sleeps until SDL's X connection brings an event, `timeout` has passed or
+// a signal arrives, with the requests made so far sent. Events of type
+// `completionType` (the shared image's) are taken off the queue on the way
+// and noted in `completed`; they neither end the wait nor reach SDL. Gives
+// `arrived` when other events wait to be read, `quiet` when none came, and
+// `noConnection` at once when SDL has no X connection (under Wayland). One
+// poll() of the connection, where SDL's own wait reads it several times.
+Input waitForInput(std::chrono::nanoseconds timeout, int completionType, bool& completed);
+
+// The protocol errors the handler has seen so far, to tell whether a
+// request failed.
+unsigned long protocolErrors();
 
 }  // namespace flyby::window::x11
