@@ -361,11 +361,7 @@ void WindowDisplay::waitForEvents(Nanoseconds timeout, bool)
     }
     using Input = window::x11::Input;
     const Nanoseconds slice = std::min<Nanoseconds>(timeout, std::chrono::milliseconds{longestSleepMs});
-    bool completed = false;
-    const Input input = window::x11::waitForInput(slice, shared_.completionType(), completed);
-    if (completed)
-        shared_.noteCompleted();
-    if (input != Input::noConnection) {
+    if (const Input input = window::x11::waitForInput(slice); input != Input::noConnection) {
         // Nothing came: SDL's queue is as current as a pump would make it,
         // short of the timers SDL runs in its pump.
         if (input == Input::arrived || std::chrono::steady_clock::now() - lastPump_ > sdlTimerStep)
@@ -417,10 +413,7 @@ void WindowDisplay::handle(const SDL_Event& event)
     switch (event.type) {
     case SDL_QUIT: endStatus_ = 0; break;
     case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
-    case SDL_SYSWMEVENT:
-        window::x11::noteEvent(*event.syswm.msg);
-        shared_.noteEvent(*event.syswm.msg);
-        break;
+    case SDL_SYSWMEVENT: window::x11::noteEvent(*event.syswm.msg); break;
     case SDL_KEYDOWN:
         if (readsKeys_)
             handleKeyDown(event.key.keysym);

@@ -44,6 +44,9 @@ void SharedImage::close()
     if (gc_ != nullptr)
         XFreeGC(display_, gc_);
     gc_ = nullptr;
+    if (display_ != nullptr)
+        XCloseDisplay(display_);  // waits for the server: its errors reach this program's handlers
+    display_ = nullptr;
     refused_ = true;
 }
 
@@ -52,13 +55,14 @@ bool SharedImage::open(SDL_Window* window)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11 ||
-        !XShmQueryExtension(info.info.x11.display) || !localServer(info.info.x11.display))
+        !localServer(info.info.x11.display))
         return false;
-    display_ = info.info.x11.display;
+    display_ = XOpenDisplay(DisplayString(info.info.x11.display));
+    if (display_ == nullptr || !XShmQueryExtension(display_))
+        return false;
     window_ = info.info.x11.window;
     completion_ = XShmGetEventBase(display_) + ShmCompletion;
     gc_ = XCreateGC(display_, window_, 0, nullptr);
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the completion events come that way
     return gc_ != nullptr;
 }
 
@@ -104,8 +108,7 @@ bool SharedImage::fit(SDL_Window* window, bool& remade)
     if (width <= 0 || height <= 0)
         return false;
     if ((display_ == nullptr && !open(window)) || !make(width, height)) {
-        release();
-        refused_ = true;  // SDL's framebuffer from now on
+        close();  // SDL's framebuffer from now on
         return false;
     }
     remade = true;
@@ -114,8 +117,16 @@ bool SharedImage::fit(SDL_Window* window, bool& remade)
 
 PixelTarget SharedImage::target()
 {
-    if (reading_) {  // its completion not seen yet: wait for the server
-        XSync(display_, False);
+    if (reading_) {
+        // One read of the connection; its only events are completions.
+        for (int queued = XEventsQueued(display_, QueuedAfterReading); queued > 0; --queued) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == completion_)
+                reading_ = false;
+        }
+        if (reading_)
+            XSync(display_, False);  // not read yet: wait for the server
         reading_ = false;
     }
     return {reinterpret_cast<std::uint32_t*>(image_->data), image_->bytes_per_line / 4, image_->width,
@@ -128,12 +139,6 @@ void SharedImage::put(const Rect& area)
                  static_cast<unsigned>(area.height), True);
     XFlush(display_);
     reading_ = true;
-}
-
-void SharedImage::noteEvent(const SDL_SysWMmsg& message)
-{
-    if (message.subsystem == SDL_SYSWM_X11 && message.msg.x11.event.type == completion_)
-        reading_ = false;
 }
 
 void SharedImage::release()

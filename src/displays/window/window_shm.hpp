@@ -3,7 +3,8 @@
 // put into the window a rectangle at a time without waiting for the X
 // server: the server tells when it has read the image (a completion event),
 // and the image is painted again only after that, so no frame is shown
-// half painted. It serves where the server shares memory with this process
+// half painted. The image has an X connection of its own, so that its
+// completion events never wake the window's wait for input. It serves where the server shares memory with this process
 // and the window's pixels are 32-bit xRGB in this machine's byte order;
 // elsewhere (Wayland, a remote server, another visual) the caller uses
 // SDL's window framebuffer. Depends on libX11, libXext (MIT-SHM) and SDL2's
@@ -39,13 +40,8 @@ public:
     // Sends `area` of the image to the window.
     void put(const Rect& area);
 
-    // The completion events among the X events SDL passes on; the type to
-    // leave unread in a wait, or -1.
-    void noteEvent(const SDL_SysWMmsg& message);
-    int completionType() const { return usable() ? completion_ : -1; }
-    void noteCompleted() { reading_ = false; }
-
-    // Gives the image and the server's resources back; before the window goes.
+    // Gives the image, its connection and the server's resources back;
+    // before the window goes.
     void close();
 
 private:
@@ -54,7 +50,7 @@ private:
     bool open(SDL_Window* window);
     bool make(int width, int height);
 
-    Display* display_ = nullptr;  // SDL's connection
+    Display* display_ = nullptr;  // the image's own connection
     Window window_ = 0;
     GC gc_ = nullptr;
     XImage* image_ = nullptr;

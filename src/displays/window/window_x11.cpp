@@ -110,32 +110,18 @@ void settle()
 
 namespace flyby::window::x11 {
 
-Input waitForInput(std::chrono::nanoseconds timeout, int completionType, bool& completed)
+Input waitForInput(std::chrono::nanoseconds timeout)
 {
     if (connection == nullptr)
         return Input::noConnection;
-    const auto end = std::chrono::steady_clock::now() + timeout;
     XFlush(connection);
-    for (;;) {
-        while (XEventsQueued(connection, QueuedAlready) > 0) {  // read already, along with a reply
-            XEvent event;
-            XPeekEvent(connection, &event);
-            if (event.type != completionType)
-                return Input::arrived;
-            XNextEvent(connection, &event);
-            completed = true;
-        }
-        const auto left = end - std::chrono::steady_clock::now();
-        if (left <= std::chrono::nanoseconds{0})
-            return Input::quiet;
-        pollfd readable{ConnectionNumber(connection), POLLIN, 0};
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-        const timespec pause{static_cast<time_t>(seconds.count()),
-                             static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
-        if (::ppoll(&readable, 1, &pause, nullptr) <= 0)
-            return Input::quiet;  // the time is up, or a signal ended it early, as the caller wants
-        XEventsQueued(connection, QueuedAfterReading);
-    }
+    if (XEventsQueued(connection, QueuedAlready) > 0)
+        return Input::arrived;  // read already, along with a reply
+    pollfd readable{ConnectionNumber(connection), POLLIN, 0};
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
+    const timespec pause{static_cast<time_t>(seconds.count()), static_cast<long>((timeout - seconds).count())};
+    // A signal ends it early, as the caller wants.
+    return ::ppoll(&readable, 1, &pause, nullptr) > 0 ? Input::arrived : Input::quiet;
 }
 
 unsigned long protocolErrors() { return protocolErrorCount; }

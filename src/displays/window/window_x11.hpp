@@ -45,14 +45,12 @@ namespace flyby::window::x11 {
 
 enum class Input { noConnection, arrived, quiet };
 
-// Sleeps until SDL's X connection brings an event, `timeout` has passed or
-// a signal arrives, with the requests made so far sent. Events of type
-// `completionType` (the shared image's) are taken off the queue on the way
-// and noted in `completed`; they neither end the wait nor reach SDL. Gives
-// `arrived` when other events wait to be read, `quiet` when none came, and
-// `noConnection` at once when SDL has no X connection (under Wayland). One
-// poll() of the connection, where SDL's own wait reads it several times.
-Input waitForInput(std::chrono::nanoseconds timeout, int completionType, bool& completed);
+// Sleeps until SDL's X connection has something to read, `timeout` has
+// passed or a signal arrives, with the requests made so far sent. Gives
+// `arrived` when events wait to be read, `quiet` when none came, and
+// `noConnection` at once when SDL has no X connection (under Wayland).
+// One poll() of the connection, where SDL's own wait reads it several times.
+Input waitForInput(std::chrono::nanoseconds timeout);
 
 // The protocol errors the handler has seen so far, to tell whether a
 // request failed.
