@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/graphics_screen.hpp"
@@ -166,6 +168,53 @@ TEST(RowSpans, TheUnionOfRowsAndItsBox)
     a.include(PixelBox{});
     a.include(RowSpans{});
     EXPECT_TRUE(a.empty());
+}
+
+bool inside(const PixelBox& box, int x, int y)
+{
+    return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+}
+
+TEST(BandsOf, RowsNearTogetherShareABandAndFarApartDoNot)
+{
+    std::array<PixelBox, 4> bands;
+    EXPECT_EQ(bandsOf(RowSpans{}, 100, bands), 0);
+
+    RowSpans spans;
+    spans.include(10, 100, 110);
+    spans.include(11, 102, 112);   // beside the row above: 4 pixels more
+    spans.include(300, 500, 500);  // far below and aside
+    ASSERT_EQ(bandsOf(spans, 100, bands), 2);
+    EXPECT_EQ(bands[0], (PixelBox{100, 10, 112, 11}));
+    EXPECT_EQ(bands[1], (PixelBox{500, 300, 500, 300}));
+
+    // With room for waste, one band; with room for one band, the same.
+    ASSERT_EQ(bandsOf(spans, 1000000, bands), 1);
+    EXPECT_EQ(bands[0], spans.box());
+    ASSERT_EQ(bandsOf(spans, 0, std::span(bands).first(1)), 1);
+    EXPECT_EQ(bands[0], spans.box());
+}
+
+TEST(BandsOf, EverySpanLiesInABandAndTheLastTakesWhatIsLeft)
+{
+    RowSpans spans;
+    for (int y = 0; y < screenHeight; y += 7)  // lines across, each far from the next
+        spans.include(y, (y * 37) % 600, (y * 37) % 600 + 39);
+    std::array<PixelBox, 8> bands;
+    const int count = bandsOf(spans, 0, bands);
+    ASSERT_EQ(count, 8);
+    EXPECT_EQ(bands[7].bottom, 399 / 7 * 7);
+    for (int i = 1; i < count; ++i)
+        EXPECT_GT(bands[static_cast<std::size_t>(i)].top, bands[static_cast<std::size_t>(i - 1)].bottom);
+    for (int y = 0; y < screenHeight; ++y) {
+        const ColumnSpan span = spans.row(y);
+        for (int x = span.left; x <= span.right; ++x) {
+            bool held = false;
+            for (int i = 0; i < count; ++i)
+                held = held || inside(bands[static_cast<std::size_t>(i)], x, y);
+            ASSERT_TRUE(held) << x << "," << y;
+        }
+    }
 }
 
 // Each source pixel `scale` times, one at a time: what widenSpan must match.

@@ -3,11 +3,15 @@
 // the console's, and the text layer drawn with Unifont. One window a
 // process (it starts and quits SDL's video), never on SDL's drivers that
 // show nothing; it shows frames and keeps the window responsive while it
-// waits, and the caller paces. A frame sends only the box that changed
-// since the frame shown; the whole window is painted again only when its
-// contents were lost. Depends on SDL2, libX11 for a given window, and, for
-// text only, the unifont package's .hex file (read when text first shows);
-// start-up, keys, layout, scaling and picture are in the files beside it.
+// waits, and the caller paces. A frame converts and paints only each row's
+// span that changed since the frame shown, and sends the rectangle around
+// them; the whole window is painted again only when its contents were lost.
+// Under X11 the pixels go through a shared-memory image of its own
+// (window_shm), elsewhere through SDL's window framebuffer; the X
+// connection is read once a frame. Depends on SDL2, libX11 and libXext
+// under X11, and, for text only, the unifont package's .hex file (read when
+// text first shows); start-up, keys, layout, spans, scaling and picture are
+// in the files beside it.
 
 #include <SDL.h>
 #include <unistd.h>
@@ -52,6 +56,11 @@ constexpr int longestSleepMs = 50;
 // SDL runs timers in its pump (the screen saver held off every 30 s, focus
 // changes settled after 200 ms): it is called this often, events or none.
 constexpr auto sdlTimerStep = std::chrono::milliseconds{200};
+// A frame sends at most this many rectangles; a rectangle more is worth
+// about this many pixels of the window sent for nothing (the X server's
+// work for a request beside its copying).
+constexpr int maxSentRects = 8;
+constexpr int rectWorthPixels = 4096;
 
 class WindowDisplay final : public Display {
 public:
@@ -72,8 +81,8 @@ private:
     void updatePicture(const GraphicsScreen& screen);
     void show();
     bool showShared();
-    window::Rect paintInto(const window::PixelTarget& target);
-    bool paint(SDL_Surface* surface, SDL_Rect& painted);
+    int paintInto(const window::PixelTarget& target);
+    int paint(SDL_Surface* surface);
     SDL_Surface* canvasFor(SDL_Surface* surface);
     void pumpEvents();
     void handleQueued();
@@ -102,6 +111,7 @@ private:
     window::RowSpans unshown_;  // what changed in picture_ since the window showed it
     bool repaint_ = true;      // the window's contents were lost (exposed, resized): paint it all
     bool needsShow_ = false;   // something waits to be shown
+    std::array<window::Rect, maxSentRects> sent_{};  // the rectangles of the window a frame sends
     SDL_Surface* surface_ = nullptr;  // the window's framebuffer last painted (SDL owns it)
     window::OwnedSurface staging_;    // ARGB beside a framebuffer of another format
 
@@ -254,32 +264,45 @@ SDL_Surface* WindowDisplay::canvasFor(SDL_Surface* surface)
 }
 
 // Paints what is due into `target`, the window's pixels, and gives the
-// rectangle to send.
-window::Rect WindowDisplay::paintInto(const window::PixelTarget& target)
+// number of rectangles in sent_ to send: bands of the changed rows, or
+// the whole window after its contents were lost.
+int WindowDisplay::paintInto(const window::PixelTarget& target)
 {
     const window::Rect place = window::pictureRect(target.width, target.height);
     if (repaint_) {
         window::fillTarget(target, palette_[0]);
         unshown_.include(wholeScreen);
         window::paintPicture(picture_, unshown_, place, target, palette_[0]);
-        return {0, 0, target.width, target.height};
+        sent_[0] = {0, 0, target.width, target.height};
+        return 1;
     }
-    return window::paintPicture(picture_, unshown_, place, target, palette_[0]);
+    if (window::paintPicture(picture_, unshown_, place, target, palette_[0]).width == 0)
+        return 0;
+    const int scale = std::max(1, place.width / screenWidth);
+    std::array<PixelBox, maxSentRects> bands;
+    const int count = window::bandsOf(unshown_, rectWorthPixels / (scale * scale), bands);
+    int sent = 0;
+    for (int i = 0; i < count; ++i)
+        if (const window::Rect r = window::targetRectOf(bands[static_cast<std::size_t>(i)], place, target); r.width > 0)
+            sent_[static_cast<std::size_t>(sent++)] = r;
+    return sent;
 }
 
-// Paints what is due into SDL's framebuffer; false when nothing is.
-bool WindowDisplay::paint(SDL_Surface* surface, SDL_Rect& painted)
+SDL_Rect sdlRect(const window::Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// Paints what is due into SDL's framebuffer; gives the rectangles to send.
+int WindowDisplay::paint(SDL_Surface* surface)
 {
     SDL_Surface* canvas = canvasFor(surface);
     if (canvas == nullptr || SDL_LockSurface(canvas) != 0)
-        return false;
-    const window::Rect area = paintInto(
-        {static_cast<std::uint32_t*>(canvas->pixels), canvas->pitch / 4, canvas->w, canvas->h});
+        return 0;
+    const int count = paintInto({static_cast<std::uint32_t*>(canvas->pixels), canvas->pitch / 4, canvas->w, canvas->h});
     SDL_UnlockSurface(canvas);
-    painted = {area.x, area.y, area.width, area.height};
-    if (canvas != surface && area.width > 0)
-        SDL_BlitSurface(canvas, &painted, surface, &painted);
-    return area.width > 0;
+    for (int i = 0; i < count && canvas != surface; ++i) {
+        SDL_Rect r = sdlRect(sent_[static_cast<std::size_t>(i)]);
+        SDL_BlitSurface(canvas, &r, surface, &r);
+    }
+    return count;
 }
 
 // Paints into the shared image and puts it; false when there is none.
@@ -290,9 +313,11 @@ bool WindowDisplay::showShared()
         return false;
     if (remade)
         repaint_ = true;  // a new image: nothing of it is painted yet
-    const window::Rect area = paintInto(shared_.target());
-    if (area.width > 0)
-        shared_.put(area);
+    const int count = paintInto(shared_.target());
+    for (int i = 0; i < count; ++i)
+        shared_.put(sent_[static_cast<std::size_t>(i)]);
+    if (count > 0)
+        shared_.flush();
     return true;
 }
 
@@ -311,9 +336,12 @@ void WindowDisplay::show()
             surface_ = surface;
             repaint_ = true;
         }
-        SDL_Rect painted{};
-        if (paint(surface, painted))
-            SDL_UpdateWindowSurfaceRects(window_.get(), &painted, 1);
+        std::array<SDL_Rect, maxSentRects> rects;
+        const int count = paint(surface);
+        for (int i = 0; i < count; ++i)
+            rects[static_cast<std::size_t>(i)] = sdlRect(sent_[static_cast<std::size_t>(i)]);
+        if (count > 0)
+            SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), count);
     }
     unshown_.clear();
     repaint_ = false;

@@ -137,9 +137,10 @@ void SharedImage::put(const Rect& area)
 {
     XShmPutImage(display_, window_, gc_, image_, area.x, area.y, area.x, area.y, static_cast<unsigned>(area.width),
                  static_cast<unsigned>(area.height), True);
-    XFlush(display_);
     reading_ = true;
 }
+
+void SharedImage::flush() { XFlush(display_); }
 
 void SharedImage::release()
 {

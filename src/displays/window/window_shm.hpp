@@ -37,8 +37,9 @@ public:
     // for only when it has not said so yet).
     PixelTarget target();
 
-    // Sends `area` of the image to the window.
+    // Sends `area` of the image to the window, once flush() is called.
     void put(const Rect& area);
+    void flush();
 
     // Gives the image, its connection and the server's resources back;
     // before the window goes.

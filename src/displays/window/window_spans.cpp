@@ -45,4 +45,37 @@ void RowSpans::clear()
     box_ = {};
 }
 
+namespace {
+
+long area(const PixelBox& box)
+{
+    return static_cast<long>(box.right - box.left + 1) * (box.bottom - box.top + 1);
+}
+
+}  // namespace
+
+int bandsOf(const RowSpans& spans, int wasteLimit, std::span<PixelBox> bands)
+{
+    int count = 0;
+    if (spans.empty() || bands.empty())
+        return count;
+    for (int y = spans.box().top; y <= spans.box().bottom; ++y) {
+        const ColumnSpan& span = spans.row(y);
+        if (span.empty())
+            continue;
+        const PixelBox row{span.left, y, span.right, y};
+        if (count > 0) {
+            PixelBox& band = bands[static_cast<std::size_t>(count - 1)];
+            PixelBox joined = band;
+            joined.include(row);
+            if (count == static_cast<int>(bands.size()) || area(joined) - area(band) - area(row) <= wasteLimit) {
+                band = joined;
+                continue;
+            }
+        }
+        bands[static_cast<std::size_t>(count++)] = row;
+    }
+    return count;
+}
+
 }  // namespace flyby::window

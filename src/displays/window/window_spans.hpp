@@ -6,6 +6,7 @@
 // of a fixed size (no allocation), no SDL.
 
 #include <array>
+#include <span>
 
 #include "platform/graphics_screen.hpp"
 
@@ -37,5 +38,13 @@ private:
     std::array<ColumnSpan, screenHeight> rows_{};
     PixelBox box_;
 };
+
+// The spans in at most `bands.size()` boxes of rows beside each other, top
+// to bottom, each the box around its rows' spans: fewer pixels to send
+// than the one box around them all, in a few requests. A band takes in the
+// next row with a span unless that would add more than `wasteLimit` pixels
+// that no span holds (the last band takes in all that is left). Gives the
+// number of bands.
+int bandsOf(const RowSpans& spans, int wasteLimit, std::span<PixelBox> bands);
 
 }  // namespace flyby::window
