@@ -10,8 +10,10 @@
 #     ROUNDS interleaved rounds (each round runs every program once, so
 #     load from elsewhere falls on both sides of a ratio alike); the frames
 #     drawn are counted from the X server's DAMAGE reports over the same
-#     time. Printed per size: flyby's share over qix's, and flyby's plus the
-#     X server's over qix's plus the X server's, medians and ranges over the
+#     time. Printed per size, as costs of a frame (a share divided by the
+#     frames a second, so that a hack a few frames a second off 60 is
+#     neither helped nor hurt): flyby's over qix's, and flyby's plus the X
+#     server's over qix's plus the X server's, medians and ranges over the
 #     rounds (goals: at most 1.5 and at most 1.0),
 #   - launch to the first picture on the screen, timed from the X server's
 #     events (the map, then the first damage), flyby against an empty SDL
@@ -20,8 +22,8 @@
 #     (goal: flat).
 # The X server runs on one core and the measured program on another
 # (taskset), both named by BENCH_CPUS ("X,PROGRAM"; default the last two).
-# qix's -delay is what it sleeps after each frame; it is calibrated first so
-# that qix draws 60 frames a second, as flyby does.
+# qix's -delay is what it sleeps after each frame; it is calibrated first,
+# twice over, so that qix draws about 60 frames a second, as flyby does.
 # Usage: bench/saver_perf.sh BUILD-DIR [SECONDS [ROUNDS]]
 #   FLYBY_PROGRAMS=DIR takes flyby and flyby-saver from DIR (another build)
 #   PARTS="cpu launch memory" chooses what is measured (default all three)
@@ -117,14 +119,17 @@ cpu() {
 # qix_delay WINDOW-OPTION...: the -delay that gives 60 frames a second: a
 # frame takes 1/fps, of which qix sleeps its delay and draws the rest.
 qix_delay() {
-    local fps target
+    local fps target delay=16667 pass
     [ "$1" = -root ] && target=root || target=$2
-    "${pinned[@]}" "$qix" "$@" -delay 16667 </dev/null >/dev/null 2>&1 &
-    pid=$!
-    sleep 1
-    fps=$("${pinned[@]}" "$count" "$target" 5 | awk '{print $2}')
-    stop
-    awk -v f="$fps" 'BEGIN {d = 16667 - (1e6 / f - 16667); printf "%d", (d > 0 ? d : 16667)}'
+    for pass in 1 2; do
+        "${pinned[@]}" "$qix" "$@" -delay "$delay" </dev/null >/dev/null 2>&1 &
+        pid=$!
+        sleep 1
+        fps=$("${pinned[@]}" "$count" "$target" 5 | awk '{print $2}')
+        stop
+        delay=$(awk -v d="$delay" -v f="$fps" 'BEGIN {d = d - (1e6 / f - 1e6 / 60); printf "%d", (d > 1000 ? d : 1000)}')
+    done
+    echo "$delay"
 }
 
 if [[ " $parts " == *" cpu "* ]]; then
@@ -155,7 +160,7 @@ if [[ " $parts " == *" cpu "* ]]; then
         {
             key = $1 " " $2; n[key]++
             own[key] = own[key] " " $3; x[key] = x[key] " " $4; fps[key] = fps[key] " " $5
-            client[key, n[key]] = $3; server[key, n[key]] = $4
+            client[key, n[key]] = $3 / $5; server[key, n[key]] = $4 / $5  # the cost of a frame
         }
         END {
             split("640x400 1280x1024", sizes, " ")
@@ -171,7 +176,7 @@ if [[ " $parts " == *" cpu "* ]]; then
                     a = a " " (client[q, r] > 0 ? client[key, r] / client[q, r] : 0)
                     b = b " " ((client[key, r] + server[key, r]) / (client[q, r] + server[q, r]))
                 }
-                printf "  %-10s %-13s client %.2fx qix (%s; goal 1.5), client+X server %.2fx (%s; goal 1.0)\n",
+                printf "  %-10s %-13s a frame: client %.2fx qix (%s; goal 1.5), client+X server %.2fx (%s; goal 1.0)\n",
                        sizes[s], names[p], median(a, k), spread(a, k), median(b, k), spread(b, k)
             }
         }' "$work/cpu"

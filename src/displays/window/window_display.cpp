@@ -380,7 +380,7 @@ void WindowDisplay::writeConsole(const GraphicsScreen& screen, std::string_view 
 void WindowDisplay::waitForEvents(Nanoseconds timeout, bool)
 {
     // Any event ends the wait early, a key press among them.
-    if (endStatus_)
+    if (endRequested())
         return;
     if (timeout <= Nanoseconds{0}) {
         if (!pumpedSinceFrame_)
