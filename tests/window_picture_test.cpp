@@ -118,7 +118,9 @@ TEST_P(ConvertTest, ConvertsExactlyTheBoxInsideTheScreen)
         indexed[i] = static_cast<std::uint8_t>(i % 16);
     std::vector<std::uint32_t> argb(indexed.size(), sentinel);
     const ArgbPalette palette = argbPalette();
-    convertPixels(indexed, c.box, palette, argb);
+    RowSpans spans;
+    spans.include(c.box);
+    convertPixels(indexed, spans, palette, argb);
     for (int y = 0; y < screenHeight; ++y)
         for (int x = 0; x < screenWidth; ++x) {
             const auto i = static_cast<std::size_t>(y * screenWidth + x);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/graphics_screen.hpp"
@@ -34,13 +37,20 @@ void set(std::vector<std::uint32_t>& picture, int x, int y, std::uint32_t colour
     picture[static_cast<std::size_t>(y * screenWidth + x)] = colour;
 }
 
+RowSpans spansOf(const PixelBox& box)
+{
+    RowSpans spans;
+    spans.include(box);
+    return spans;
+}
+
 TEST(PaintPicture, AWholeScaleTouchesOnlyTheBoxItCovers)
 {
     auto picture = blackPicture();
     set(picture, 10, 20, red);
     Canvas canvas(1300, 820);
     const Rect place = pictureRect(canvas.w, canvas.h);  // scale 2 at 10,10
-    const Rect painted = paintPicture(picture, {10, 20, 11, 21}, place, canvas.target(), black);
+    const Rect painted = paintPicture(picture, spansOf({10, 20, 11, 21}), place, canvas.target(), black);
     EXPECT_EQ(painted, (Rect{30, 50, 4, 4}));
     for (int y = 50; y < 52; ++y)
         for (int x = 30; x < 32; ++x)
@@ -58,7 +68,7 @@ TEST(PaintPicture, TheWholePictureFillsItsPlaceAndNoMore)
     set(picture, screenWidth - 1, screenHeight - 1, red);
     Canvas canvas(1280, 1024);
     const Rect place = pictureRect(canvas.w, canvas.h);  // scale 2 at 0,112
-    const Rect painted = paintPicture(picture, wholeScreen, place, canvas.target(), black);
+    const Rect painted = paintPicture(picture, spansOf(wholeScreen), place, canvas.target(), black);
     EXPECT_EQ(painted, (Rect{0, 112, 1280, 800}));
     EXPECT_EQ(canvas.at(0, 112), green);
     EXPECT_EQ(canvas.at(1, 113), green);
@@ -77,7 +87,7 @@ TEST(PaintPicture, APreviewLightsAPixelWhenAnyOfItsBlockIsLit)
     set(picture, 2, 1, red);
     Canvas canvas(320, 200);
     const Rect place = pictureRect(canvas.w, canvas.h);
-    paintPicture(picture, wholeScreen, place, canvas.target(), black);
+    paintPicture(picture, spansOf(wholeScreen), place, canvas.target(), black);
     EXPECT_EQ(canvas.at(0, 0), red);
     EXPECT_EQ(canvas.at(1, 0), green);
     EXPECT_EQ(canvas.at(2, 0), black);
@@ -91,7 +101,7 @@ TEST(PaintPicture, APreviewOfUnevenBlocksCoversTheBoxItChanged)
     set(picture, 639, 399, red);
     Canvas canvas(100, 62);
     const Rect place = pictureRect(canvas.w, canvas.h);
-    const Rect painted = paintPicture(picture, {639, 399, 639, 399}, place, canvas.target(), black);
+    const Rect painted = paintPicture(picture, spansOf({639, 399, 639, 399}), place, canvas.target(), black);
     EXPECT_EQ(painted.width, 1);
     EXPECT_EQ(painted.height, 1);
     EXPECT_EQ(canvas.at(painted.x, painted.y), red);
@@ -103,23 +113,202 @@ TEST(PaintPicture, NothingForAnEmptyBoxOrPlace)
 {
     auto picture = blackPicture();
     Canvas canvas(640, 400);
-    EXPECT_EQ(paintPicture(picture, PixelBox{}, pictureRect(640, 400), canvas.target(), black).width, 0);
-    EXPECT_EQ(paintPicture(picture, wholeScreen, Rect{}, canvas.target(), black).width, 0);
+    EXPECT_EQ(paintPicture(picture, RowSpans{}, pictureRect(640, 400), canvas.target(), black).width, 0);
+    EXPECT_EQ(paintPicture(picture, spansOf(wholeScreen), Rect{}, canvas.target(), black).width, 0);
     EXPECT_EQ(canvas.at(0, 0), grey);
 }
 
-TEST(DifferingBox, TheSmallestBoxOfChangedColoursAndTheShownFrameKeptUp)
+TEST(DifferingSpans, EachRowsChangedColumnsAndTheShownFrameKeptUp)
 {
     std::vector<std::uint8_t> now(static_cast<std::size_t>(screenWidth * screenHeight), 0);
     std::vector<std::uint8_t> shown = now;
-    EXPECT_TRUE(differingBox(now, shown, wholeScreen).empty());
+    RowSpans spans;
+    differingSpans(now, shown, wholeScreen, spans);
+    EXPECT_TRUE(spans.empty());
     now[static_cast<std::size_t>(30 * screenWidth + 100)] = 5;
     now[static_cast<std::size_t>(60 * screenWidth + 40)] = 3;
+    now[static_cast<std::size_t>(60 * screenWidth + 70)] = 3;
     now[static_cast<std::size_t>(399 * screenWidth + 639)] = 1;  // outside the box asked about
-    EXPECT_EQ(differingBox(now, shown, {0, 0, 200, 100}), (PixelBox{40, 30, 100, 60}));
-    EXPECT_TRUE(differingBox(now, shown, {0, 0, 200, 100}).empty());  // shown is up to date there
-    EXPECT_EQ(differingBox(now, shown, {-5, -5, 900, 900}), (PixelBox{639, 399, 639, 399}));
+    differingSpans(now, shown, {0, 0, 200, 100}, spans);
+    EXPECT_EQ(spans.box(), (PixelBox{40, 30, 100, 60}));
+    EXPECT_EQ(spans.row(30), (ColumnSpan{100, 100}));
+    EXPECT_EQ(spans.row(60), (ColumnSpan{40, 70}));
+    EXPECT_TRUE(spans.row(45).empty());
+    spans.clear();
+    differingSpans(now, shown, {0, 0, 200, 100}, spans);
+    EXPECT_TRUE(spans.empty());  // shown is up to date there
+    differingSpans(now, shown, {-5, -5, 900, 900}, spans);
+    EXPECT_EQ(spans.box(), (PixelBox{639, 399, 639, 399}));
+    EXPECT_EQ(spans.row(399), (ColumnSpan{639, 639}));
     EXPECT_EQ(shown, now);
+}
+
+TEST(RowSpans, TheUnionOfRowsAndItsBox)
+{
+    RowSpans a;
+    a.include(10, 100, 200);
+    a.include(10, 50, 60);  // the same row widens to hold both
+    a.include(12, 300, 300);
+    RowSpans b;
+    b.include(12, 0, 5);
+    b.include(399, 639, 639);
+    b.include({-3, 5, 2, 6});  // a box: each of its rows, clipped to the screen
+    a.include(b);
+    EXPECT_EQ(a.row(10), (ColumnSpan{50, 200}));
+    EXPECT_EQ(a.row(12), (ColumnSpan{0, 300}));
+    EXPECT_EQ(a.row(5), (ColumnSpan{0, 2}));
+    EXPECT_EQ(a.row(6), (ColumnSpan{0, 2}));
+    EXPECT_EQ(a.row(399), (ColumnSpan{639, 639}));
+    EXPECT_TRUE(a.row(11).empty());
+    EXPECT_EQ(a.box(), (PixelBox{0, 5, 639, 399}));
+    a.clear();
+    EXPECT_TRUE(a.empty());
+    for (int y = 0; y < screenHeight; ++y)
+        ASSERT_TRUE(a.row(y).empty()) << y;
+    a.include(PixelBox{});
+    a.include(RowSpans{});
+    EXPECT_TRUE(a.empty());
+}
+
+bool inside(const PixelBox& box, int x, int y)
+{
+    return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+}
+
+TEST(BandsOf, RowsNearTogetherShareABandAndFarApartDoNot)
+{
+    std::array<PixelBox, 4> bands;
+    EXPECT_EQ(bandsOf(RowSpans{}, 100, bands), 0);
+
+    RowSpans spans;
+    spans.include(10, 100, 110);
+    spans.include(11, 102, 112);   // beside the row above: 4 pixels more
+    spans.include(300, 500, 500);  // far below and aside
+    ASSERT_EQ(bandsOf(spans, 100, bands), 2);
+    EXPECT_EQ(bands[0], (PixelBox{100, 10, 112, 11}));
+    EXPECT_EQ(bands[1], (PixelBox{500, 300, 500, 300}));
+
+    // With room for waste, one band; with room for one band, the same.
+    ASSERT_EQ(bandsOf(spans, 1000000, bands), 1);
+    EXPECT_EQ(bands[0], spans.box());
+    ASSERT_EQ(bandsOf(spans, 0, std::span(bands).first(1)), 1);
+    EXPECT_EQ(bands[0], spans.box());
+}
+
+TEST(BandsOf, EverySpanLiesInABandAndTheLastTakesWhatIsLeft)
+{
+    RowSpans spans;
+    for (int y = 0; y < screenHeight; y += 7)  // lines across, each far from the next
+        spans.include(y, (y * 37) % 600, (y * 37) % 600 + 39);
+    std::array<PixelBox, 8> bands;
+    const int count = bandsOf(spans, 0, bands);
+    ASSERT_EQ(count, 8);
+    EXPECT_EQ(bands[7].bottom, 399 / 7 * 7);
+    for (int i = 1; i < count; ++i)
+        EXPECT_GT(bands[static_cast<std::size_t>(i)].top, bands[static_cast<std::size_t>(i - 1)].bottom);
+    for (int y = 0; y < screenHeight; ++y) {
+        const ColumnSpan span = spans.row(y);
+        for (int x = span.left; x <= span.right; ++x) {
+            bool held = false;
+            for (int i = 0; i < count; ++i)
+                held = held || inside(bands[static_cast<std::size_t>(i)], x, y);
+            ASSERT_TRUE(held) << x << "," << y;
+        }
+    }
+}
+
+// Each source pixel `scale` times, one at a time: what widenSpan must match.
+std::vector<std::uint32_t> plainlyWidened(const std::vector<std::uint32_t>& source, int first, int count, int scale)
+{
+    std::vector<std::uint32_t> wide;
+    for (int i = first; i < first + count; ++i)
+        for (int k = 0; k < scale; ++k)
+            wide.push_back(source[static_cast<std::size_t>(i)]);
+    return wide;
+}
+
+TEST(WidenSpan, EveryScaleMatchesAPlainScalerAndWritesNoFurther)
+{
+    std::vector<std::uint32_t> row(screenWidth);
+    for (int x = 0; x < screenWidth; ++x)
+        row[static_cast<std::size_t>(x)] = 0xFF000000u | static_cast<std::uint32_t>(x * 2654435761u >> 8);
+    struct SpanCase {
+        int first, count;
+    };
+    const SpanCase spans[] = {{0, 1}, {639, 1}, {0, 640}, {1, 638}, {0, 7}, {633, 7}, {317, 3}, {100, 33}};
+    for (const int scale : {1, 2, 3, 4, 5, 7}) {  // 1 to 4 have their own code, 5 and 7 the general path
+        for (const SpanCase& c : spans) {
+            constexpr std::size_t guard = 8;
+            const std::size_t wide = static_cast<std::size_t>(c.count * scale);
+            std::vector<std::uint32_t> target(guard + wide + guard, grey);
+            widenSpan(row.data() + c.first, c.count, scale, target.data() + guard);
+            const std::vector<std::uint32_t> painted(target.begin() + guard, target.end() - guard);
+            EXPECT_EQ(painted, plainlyWidened(row, c.first, c.count, scale))
+                << "scale " << scale << ", " << c.count << " pixels from " << c.first;
+            EXPECT_EQ(std::count(target.begin(), target.begin() + guard, grey), static_cast<std::ptrdiff_t>(guard));
+            EXPECT_EQ(std::count(target.end() - guard, target.end(), grey), static_cast<std::ptrdiff_t>(guard));
+        }
+    }
+}
+
+// The picture at a whole scale, pixel by pixel: what painting spans must
+// give inside their rows.
+std::uint32_t plainlyScaled(const std::vector<std::uint32_t>& picture, const Rect& place, int scale, int x, int y)
+{
+    return picture[static_cast<std::size_t>((y - place.y) / scale * screenWidth + (x - place.x) / scale)];
+}
+
+TEST(PaintPicture, SpansAtEveryScaleTouchOnlyTheirOwnPixels)
+{
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(screenWidth * screenHeight));
+    for (std::size_t i = 0; i < picture.size(); ++i)
+        picture[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    RowSpans spans;
+    spans.include(0, 0, 0);        // the top left pixel
+    spans.include(1, 0, 639);      // a whole row
+    spans.include(2, 639, 639);    // the right edge
+    spans.include(200, 10, 12);
+    spans.include(201, 300, 500);  // rows beside each other with spans apart
+    spans.include(399, 0, 639);    // the bottom row
+    for (const int scale : {1, 2, 3, 4, 5}) {
+        Canvas canvas(screenWidth * scale + 6, screenHeight * scale + 4);
+        const Rect place = pictureRect(canvas.w, canvas.h);
+        ASSERT_EQ(place.width, screenWidth * scale);
+        const Rect painted = paintPicture(picture, spans, place, canvas.target(), black);
+        EXPECT_EQ(painted, (Rect{place.x, place.y, place.width, place.height})) << "scale " << scale;
+        for (int y = 0; y < canvas.h; ++y)
+            for (int x = 0; x < canvas.w; ++x) {
+                const bool inPlace = x >= place.x && x < place.x + place.width && y >= place.y &&
+                                     y < place.y + place.height;
+                const ColumnSpan span = inPlace ? spans.row((y - place.y) / scale) : ColumnSpan{};
+                const int sourceX = (x - place.x) / scale;
+                const bool inSpan = inPlace && sourceX >= span.left && sourceX <= span.right;
+                ASSERT_EQ(canvas.at(x, y), inSpan ? plainlyScaled(picture, place, scale, x, y) : grey)
+                    << "scale " << scale << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(PaintPicture, SpansCutByTheTargetsEdgesStayInside)
+{
+    // A place larger than the target (as a window shrinking under a frame
+    // would give): what lies beyond the target's edges is not written.
+    auto picture = blackPicture();
+    set(picture, 0, 0, red);
+    set(picture, 639, 399, green);
+    Canvas canvas(1279, 799);
+    const Rect place{-1, -1, 1280, 800};
+    RowSpans spans;
+    spans.include(0, 0, 0);
+    spans.include(399, 638, 639);
+    const Rect painted = paintPicture(picture, spans, place, canvas.target(), black);
+    EXPECT_EQ(painted, (Rect{0, 0, 1279, 799}));
+    EXPECT_EQ(canvas.at(0, 0), red);
+    EXPECT_EQ(canvas.at(1, 0), grey);
+    EXPECT_EQ(canvas.at(1278, 798), green);
+    EXPECT_EQ(canvas.at(1275, 798), black);
+    EXPECT_EQ(canvas.at(1274, 798), grey);
+    EXPECT_EQ(canvas.at(1278, 797), green);
 }
 
 }  // namespace

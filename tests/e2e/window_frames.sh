@@ -1,6 +1,7 @@
 # The window shows every frame exactly as the framebuffer holds it, not only
-# the first: a short frame time and screenshots over several seconds, each of
-# which must be one of the reference frames, in order. Whatever a frame leaves
+# the first, at scale 1 and at scale 2: a short frame time and screenshots
+# over several seconds, each of which must be one of the reference frames,
+# in order. Whatever a frame leaves
 # behind on the window (a trail of the figure before) is a picture no frame has.
 source "$(dirname "$0")/window_lib.sh"
 start_xvfb
@@ -30,24 +31,43 @@ shots() {
     done
 }
 
-started=$(date +%s%N)
-start_flyby FLYBY_CLOCK=12:34:56 FLYBY_SCALE=1 FLYBY_FRAME_MS=$frame_ms --
-w=$(window_of_flyby)
-[ -n "$w" ] || { fail "no window"; finish; }
-shots 3
-running || fail "the run ended while its frames were examined"
-kill_flyby
+# frames_at SCALE: the window at that scale, its frames checked against the
+# references; at scale 2 each shot must be made of 2x2 blocks and is
+# brought down to the references' size first.
+frames_at() {
+    local scale=$1 xwd_file ppm seen
+    kept=()
+    started=$(date +%s%N)
+    start_flyby FLYBY_CLOCK=12:34:56 FLYBY_SCALE="$scale" FLYBY_FRAME_MS=$frame_ms --
+    w=$(window_of_flyby)
+    [ -n "$w" ] || { fail "scale $scale: no window"; kill_flyby; return; }
+    shots 3
+    running || fail "scale $scale: the run ended while its frames were examined"
+    kill_flyby
 
-shot_files=()
-for xwd_file in "${kept[@]}"; do
-    convert "xwd:$xwd_file" -depth 8 "ppm:${xwd_file%.xwd}.ppm" || fail "cannot convert $xwd_file"
-    shot_files+=("${xwd_file%.xwd}.ppm")
-done
-if ppm_check frames "$work/refs.ppm" "${shot_files[@]}" >"$work/frames" 2>&1; then
-    seen=$(wc -l <"$work/frames")
-    [ "$seen" -ge 10 ] || fail "only $seen frames were seen: $(tr '\n' ' ' <"$work/frames")"
-else
-    fail "a screenshot is no frame: $(tail -n 1 "$work/frames")"
-fi
+    shot_files=()
+    for xwd_file in "${kept[@]}"; do
+        ppm=${xwd_file%.xwd}.ppm
+        convert "xwd:$xwd_file" -depth 8 "ppm:$ppm" || fail "cannot convert $xwd_file"
+        if [ "$scale" != 1 ]; then
+            convert "$ppm" -strip "ppm:$ppm.whole"
+            convert "$ppm" -strip -sample "$((100 / scale))%" "ppm:$ppm.small"
+            convert "$ppm.small" -strip -sample "$((100 * scale))%" "ppm:$ppm.back"
+            cmp -s "$ppm.whole" "$ppm.back" || fail "scale $scale: $xwd_file is not made of ${scale}x$scale blocks"
+            mv "$ppm.small" "$ppm"
+        fi
+        shot_files+=("$ppm")
+    done
+    if ppm_check frames "$work/refs.ppm" "${shot_files[@]}" >"$work/frames" 2>&1; then
+        seen=$(wc -l <"$work/frames")
+        [ "$seen" -ge 10 ] || fail "scale $scale: only $seen frames were seen: $(tr '\n' ' ' <"$work/frames")"
+    else
+        fail "scale $scale: a screenshot is no frame: $(tail -n 1 "$work/frames")"
+    fi
+    rm -f "$work"/shot*
+}
+
+frames_at 1
+frames_at 2
 
 finish

@@ -3,11 +3,15 @@
 // the console's, and the text layer drawn with Unifont. One window a
 // process (it starts and quits SDL's video), never on SDL's drivers that
 // show nothing; it shows frames and keeps the window responsive while it
-// waits, and the caller paces. A frame sends only the box that changed
-// since the frame shown; the whole window is painted again only when its
-// contents were lost. Depends on SDL2, libX11 for a given window, and, for
-// text only, the unifont package's .hex file (read when text first shows);
-// start-up, keys, layout, scaling and picture are in the files beside it.
+// waits, and the caller paces. A frame converts and paints only each row's
+// span that changed since the frame shown, and sends the rectangle around
+// them; the whole window is painted again only when its contents were lost.
+// Under X11 the pixels go through a shared-memory image of its own
+// (window_shm), elsewhere through SDL's window framebuffer; the X
+// connection is read once a frame. Depends on SDL2, libX11 and libXext
+// under X11, and, for text only, the unifont package's .hex file (read when
+// text first shows); start-up, keys, layout, spans, scaling and picture are
+// in the files beside it.
 
 #include <SDL.h>
 #include <unistd.h>
@@ -33,6 +37,7 @@
 #include "displays/window/window_layout.hpp"
 #include "displays/window/window_picture.hpp"
 #include "displays/window/window_scaling.hpp"
+#include "displays/window/window_shm.hpp"
 #include "displays/window/window_start.hpp"
 #include "displays/window/window_x11.hpp"
 
@@ -44,9 +49,18 @@ using Nanoseconds = std::chrono::nanoseconds;
 
 constexpr const char* fontPaths[] = {"/usr/share/unifont/unifont_jp.hex", "/usr/share/unifont/unifont.hex"};
 constexpr int textColour = 7;  // white
-// A signal arrives while SDL sleeps in poll(), which SDL restarts; slices
-// this long keep the reaction to it prompt.
+// A signal may arrive in another thread while this one sleeps in poll(),
+// or while SDL does, which restarts it; slices this long keep the reaction
+// to it prompt.
 constexpr int longestSleepMs = 50;
+// SDL runs timers in its pump (the screen saver held off every 30 s, focus
+// changes settled after 200 ms): it is called this often, events or none.
+constexpr auto sdlTimerStep = std::chrono::milliseconds{200};
+// A frame sends at most this many rectangles; a rectangle more is worth
+// about this many pixels of the window sent for nothing (the X server's
+// work for a request beside its copying).
+constexpr int maxSentRects = 8;
+constexpr int rectWorthPixels = 4096;
 
 class WindowDisplay final : public Display {
 public:
@@ -66,9 +80,12 @@ public:
 private:
     void updatePicture(const GraphicsScreen& screen);
     void show();
-    bool paint(SDL_Surface* surface, SDL_Rect& painted);
+    bool showShared();
+    int paintInto(const window::PixelTarget& target);
+    int paint(SDL_Surface* surface);
     SDL_Surface* canvasFor(SDL_Surface* surface);
     void pumpEvents();
+    void handleQueued();
     void handle(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKeyDown(const SDL_Keysym& keysym);
@@ -80,6 +97,7 @@ private:
     // In the order of their making; they go in reverse, SDL itself last.
     window::Video video_;
     window::OwnedWindow window_;
+    window::x11::SharedImage shared_;  // the window's pixels where the X server shares memory
     std::optional<window::TextInput> textInput_;
     bool readsKeys_;
 
@@ -89,9 +107,11 @@ private:
     PixelBox previousLit_{};
     bool textShown_ = false;
     PixelBox previousText_{};  // the text layer's rows last drawn
-    PixelBox unshown_ = wholeScreen;  // what changed in picture_ since the window showed it
+    window::RowSpans changed_;  // what this frame changed in picture_
+    window::RowSpans unshown_;  // what changed in picture_ since the window showed it
     bool repaint_ = true;      // the window's contents were lost (exposed, resized): paint it all
     bool needsShow_ = false;   // something waits to be shown
+    std::array<window::Rect, maxSentRects> sent_{};  // the rectangles of the window a frame sends
     SDL_Surface* surface_ = nullptr;  // the window's framebuffer last painted (SDL owns it)
     window::OwnedSurface staging_;    // ARGB beside a framebuffer of another format
 
@@ -100,6 +120,12 @@ private:
     std::optional<int> endStatus_;  // set when the window is closed
     SDL_Rect windowedPlace_{};      // kept while full screen is ours, with no window manager
 
+    // One look at the X connection a frame: the wait before a frame, or
+    // the frame itself when it had none, reads the events; the key test
+    // right after the frame takes them from SDL's queue.
+    bool pumpedSinceFrame_ = false;  // events were read since the last frame was presented
+    bool keysCurrent_ = false;       // and none has been asked for since that frame
+    std::chrono::steady_clock::time_point lastPump_{};
     KeyStrokes strokes_;
     bool textRepeatsKey_ = false;  // the next text event repeats a key already delivered
     unsigned keyModifiers_ = 0;    // of the last key press, for the text it types
@@ -144,6 +170,7 @@ WindowDisplay::~WindowDisplay()
 {
     // The errors of the last requests (a window already destroyed) must
     // reach this program's handlers, not those SDL restores as it quits.
+    shared_.close();
     window_.reset();
     window::x11::settle();
 }
@@ -206,22 +233,23 @@ void WindowDisplay::updatePicture(const GraphicsScreen& screen)
     const PixelBox text = textNow ? textBox(screen.text()) : PixelBox{};
     PixelBox drawn = previousLit_;  // where the frames drew: what can differ
     drawn.include(screen.litBox());
-    PixelBox changed = window::differingBox(screen.pixels(), shownPixels_, drawn);
+    changed_.clear();
+    window::differingSpans(screen.pixels(), shownPixels_, drawn, changed_);
     if (textNow || textShown_) {  // glyphs come and go in their rows
-        changed.include(previousText_);
-        changed.include(text);
+        changed_.include(previousText_);
+        changed_.include(text);
     }
     previousLit_ = screen.litBox();
     previousText_ = text;
     textShown_ = textNow;
-    if (changed.empty())
+    if (changed_.empty())
         return;
 
-    window::convertPixels(screen.pixels(), changed, palette_, picture_);
+    window::convertPixels(screen.pixels(), changed_, palette_, picture_);
     if (textNow)
         if (const window::Unifont* f = font())
             window::drawText(screen.text(), *f, palette_[textColour], picture_);
-    unshown_.include(clippedToScreen(changed));
+    unshown_.include(changed_);
     needsShow_ = true;
 }
 
@@ -237,28 +265,62 @@ SDL_Surface* WindowDisplay::canvasFor(SDL_Surface* surface)
     return staging_.get();
 }
 
-// Paints what is due into the framebuffer; false when nothing is.
-bool WindowDisplay::paint(SDL_Surface* surface, SDL_Rect& painted)
+// Paints what is due into `target`, the window's pixels, and gives the
+// number of rectangles in sent_ to send: bands of the changed rows, or
+// the whole window after its contents were lost.
+int WindowDisplay::paintInto(const window::PixelTarget& target)
+{
+    const window::Rect place = window::pictureRect(target.width, target.height);
+    if (repaint_) {
+        window::fillTarget(target, palette_[0]);
+        unshown_.include(wholeScreen);
+        window::paintPicture(picture_, unshown_, place, target, palette_[0]);
+        sent_[0] = {0, 0, target.width, target.height};
+        return 1;
+    }
+    if (window::paintPicture(picture_, unshown_, place, target, palette_[0]).width == 0)
+        return 0;
+    const int scale = std::max(1, place.width / screenWidth);
+    std::array<PixelBox, maxSentRects> bands;
+    const int count = window::bandsOf(unshown_, rectWorthPixels / (scale * scale), bands);
+    int sent = 0;
+    for (int i = 0; i < count; ++i)
+        if (const window::Rect r = window::targetRectOf(bands[static_cast<std::size_t>(i)], place, target); r.width > 0)
+            sent_[static_cast<std::size_t>(sent++)] = r;
+    return sent;
+}
+
+SDL_Rect sdlRect(const window::Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// Paints what is due into SDL's framebuffer; gives the rectangles to send.
+int WindowDisplay::paint(SDL_Surface* surface)
 {
     SDL_Surface* canvas = canvasFor(surface);
     if (canvas == nullptr || SDL_LockSurface(canvas) != 0)
-        return false;
-    const window::PixelTarget target{static_cast<std::uint32_t*>(canvas->pixels), canvas->pitch / 4, canvas->w,
-                                     canvas->h};
-    const window::Rect place = window::pictureRect(canvas->w, canvas->h);
-    window::Rect area;
-    if (repaint_) {
-        window::fillTarget(target, palette_[0]);
-        window::paintPicture(picture_, wholeScreen, place, target, palette_[0]);
-        area = {0, 0, canvas->w, canvas->h};
-    } else {
-        area = window::paintPicture(picture_, unshown_, place, target, palette_[0]);
-    }
+        return 0;
+    const int count = paintInto({static_cast<std::uint32_t*>(canvas->pixels), canvas->pitch / 4, canvas->w, canvas->h});
     SDL_UnlockSurface(canvas);
-    painted = {area.x, area.y, area.width, area.height};
-    if (canvas != surface && area.width > 0)
-        SDL_BlitSurface(canvas, &painted, surface, &painted);
-    return area.width > 0;
+    for (int i = 0; i < count && canvas != surface; ++i) {
+        SDL_Rect r = sdlRect(sent_[static_cast<std::size_t>(i)]);
+        SDL_BlitSurface(canvas, &r, surface, &r);
+    }
+    return count;
+}
+
+// Paints into the shared image and puts it; false when there is none.
+bool WindowDisplay::showShared()
+{
+    bool remade = false;
+    if (!shared_.fit(window_.get(), remade))
+        return false;
+    if (remade)
+        repaint_ = true;  // a new image: nothing of it is painted yet
+    const int count = paintInto(shared_.target());
+    for (int i = 0; i < count; ++i)
+        shared_.put(sent_[static_cast<std::size_t>(i)]);
+    if (count > 0)
+        shared_.flush();
+    return true;
 }
 
 void WindowDisplay::show()
@@ -268,24 +330,31 @@ void WindowDisplay::show()
     if ((SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0 ||
         window::x11::watchedWindowGone())
         return;  // what is unshown stays so until the window shows again
-    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-    if (surface == nullptr)
-        return;
-    if (surface != surface_) {  // a new framebuffer (resized): nothing of it is painted yet
-        surface_ = surface;
-        repaint_ = true;
+    if (!showShared()) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+        if (surface == nullptr)
+            return;
+        if (surface != surface_) {  // a new framebuffer (resized): nothing of it is painted yet
+            surface_ = surface;
+            repaint_ = true;
+        }
+        std::array<SDL_Rect, maxSentRects> rects;
+        const int count = paint(surface);
+        for (int i = 0; i < count; ++i)
+            rects[static_cast<std::size_t>(i)] = sdlRect(sent_[static_cast<std::size_t>(i)]);
+        if (count > 0)
+            SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), count);
     }
-    SDL_Rect painted{};
-    if (paint(surface, painted))
-        SDL_UpdateWindowSurfaceRects(window_.get(), &painted, 1);
-    unshown_ = {};
+    unshown_.clear();
     repaint_ = false;
     needsShow_ = false;
 }
 
 void WindowDisplay::presentFrame(const GraphicsScreen& screen, const FrameInfo&)
 {
-    pumpEvents();
+    if (!pumpedSinceFrame_)
+        pumpEvents();
+    pumpedSinceFrame_ = false;
     updatePicture(screen);
     show();
 }
@@ -294,8 +363,12 @@ bool WindowDisplay::pollKeyStroke(KeyStroke& stroke)
 {
     if (!readsKeys_)
         return false;  // no keys to look for: the frame's own pumping serves the window
-    pumpEvents();
-    return strokes_.pop(stroke);
+    if (!keysCurrent_)
+        pumpEvents();
+    if (strokes_.pop(stroke))
+        return true;
+    keysCurrent_ = false;  // asked for and none there: the next question looks again
+    return false;
 }
 
 void WindowDisplay::writeConsole(const GraphicsScreen& screen, std::string_view text)
@@ -309,28 +382,57 @@ void WindowDisplay::writeConsole(const GraphicsScreen& screen, std::string_view 
 void WindowDisplay::waitForEvents(Nanoseconds timeout, bool)
 {
     // Any event ends the wait early, a key press among them.
-    pumpEvents();
-    if (endRequested() || timeout <= Nanoseconds{0})
+    if (endRequested())
         return;
+    if (timeout <= Nanoseconds{0}) {
+        if (!pumpedSinceFrame_)
+            pumpEvents();
+        return;
+    }
+    using Input = window::x11::Input;
+    const Nanoseconds slice = std::min<Nanoseconds>(timeout, std::chrono::milliseconds{longestSleepMs});
+    if (const Input input = window::x11::waitForInput(slice); input != Input::noConnection) {
+        // Nothing came: SDL's queue is as current as a pump would make it,
+        // short of the timers SDL runs in its pump.
+        if (input == Input::arrived || std::chrono::steady_clock::now() - lastPump_ > sdlTimerStep)
+            pumpEvents();
+        else
+            pumpedSinceFrame_ = keysCurrent_ = true;
+        return;
+    }
     if (timeout < std::chrono::milliseconds{1}) {
+        if (!pumpedSinceFrame_)
+            pumpEvents();
         std::this_thread::sleep_for(timeout);  // below SDL's resolution
         return;
     }
     // Whole milliseconds, rounded up: waking a fraction of one early would
     // cost a second wake-up a frame; the pacer's timeline takes up the
-    // fraction late.
+    // fraction late. SDL reads the connection before it sleeps, so the
+    // events already there are in its queue after the first.
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(ms, longestSleepMs))) != 0)
         handle(event);
-    if (repaint_)
-        show();
+    pumpedSinceFrame_ = keysCurrent_ = true;
+    handleQueued();
 }
 
+// Reads the connection once and handles what it brought.
 void WindowDisplay::pumpEvents()
 {
+    SDL_PumpEvents();
+    lastPump_ = std::chrono::steady_clock::now();
+    pumpedSinceFrame_ = keysCurrent_ = true;
+    handleQueued();
+}
+
+// The events in SDL's queue, without reading the connection again (as
+// SDL_PollEvent would, once an event).
+void WindowDisplay::handleQueued()
+{
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0)
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         handle(event);
     if (repaint_)
         show();

@@ -1,4 +1,4 @@
-// The picture is converted a box at a time, so the cost of a frame follows
+// The picture is converted a span at a time, so the cost of a frame follows
 // what changed.
 
 #include "displays/window/window_picture.hpp"
@@ -19,23 +19,25 @@ ArgbPalette argbPalette()
     return palette;
 }
 
-void convertPixels(std::span<const std::uint8_t> indexed, const PixelBox& box, const ArgbPalette& palette,
+void convertPixels(std::span<const std::uint8_t> indexed, const RowSpans& spans, const ArgbPalette& palette,
                    std::span<std::uint32_t> argb)
 {
-    const PixelBox cut = clippedToScreen(box);
-    for (int y = cut.top; y <= cut.bottom; ++y) {
+    if (spans.empty())
+        return;
+    for (int y = spans.box().top; y <= spans.box().bottom; ++y) {
+        const ColumnSpan& span = spans.row(y);
         const auto start = static_cast<std::size_t>(y * screenWidth);
-        for (int x = cut.left; x <= cut.right; ++x)
+        for (int x = span.left; x <= span.right; ++x)
             argb[start + static_cast<std::size_t>(x)] = palette[indexed[start + static_cast<std::size_t>(x)] & 15u];
     }
 }
 
-PixelBox differingBox(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, const PixelBox& box)
+void differingSpans(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, const PixelBox& box,
+                    RowSpans& differing)
 {
     const PixelBox cut = clippedToScreen(box);
-    PixelBox differing;
     if (cut.empty())
-        return differing;
+        return;
     const auto width = static_cast<std::size_t>(cut.right - cut.left + 1);
     for (int y = cut.top; y <= cut.bottom; ++y) {
         const auto start = static_cast<std::size_t>(y * screenWidth + cut.left);
@@ -50,10 +52,8 @@ PixelBox differingBox(std::span<const std::uint8_t> now, std::span<std::uint8_t>
         while (a[right] == b[right])
             --right;
         std::memcpy(b + left, a + left, right - left + 1);
-        differing.include(cut.left + static_cast<int>(left), y);
-        differing.include(cut.left + static_cast<int>(right), y);
+        differing.include(y, cut.left + static_cast<int>(left), cut.left + static_cast<int>(right));
     }
-    return differing;
 }
 
 }  // namespace flyby::window

@@ -11,6 +11,7 @@
 
 #include "platform/graphics_screen.hpp"
 #include "platform/text_picture.hpp"
+#include "displays/window/window_spans.hpp"
 
 namespace flyby::window {
 
@@ -19,15 +20,16 @@ using ArgbPalette = std::array<std::uint32_t, 16>;
 // rgbPalette as opaque ARGB8888.
 ArgbPalette argbPalette();
 
-// Converts the pixels inside `box` (clipped to the screen) from colour
-// numbers to ARGB; the rest of `argb` is left as it is.
-void convertPixels(std::span<const std::uint8_t> indexed, const PixelBox& box, const ArgbPalette& palette,
+// Converts the pixels of `spans` from colour numbers to ARGB; the rest of
+// `argb` is left as it is.
+void convertPixels(std::span<const std::uint8_t> indexed, const RowSpans& spans, const ArgbPalette& palette,
                    std::span<std::uint32_t> argb);
 
-// The smallest box inside `box` (clipped to the screen) where the colour
-// numbers of `now` differ from `shown`, which is brought up to date there:
-// what a frame must convert and send. Empty when nothing differs.
-PixelBox differingBox(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, const PixelBox& box);
+// Adds to `differing`, row by row, the span inside `box` (clipped to the
+// screen) where the colour numbers of `now` differ from `shown`, which is
+// brought up to date there: what a frame must convert and send.
+void differingSpans(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, const PixelBox& box,
+                    RowSpans& differing);
 
 // The text layer goes over the picture as every display draws it, with the
 // glyphs of a Unifont.

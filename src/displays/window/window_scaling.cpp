@@ -1,6 +1,7 @@
-// Whole scales copy each source row once and repeat it; the shrinking rule
-// looks at each block until it finds a lit pixel. Both touch only the
-// target pixels that the box covers, so a frame's cost follows its change.
+// Whole scales widen each changed span once and repeat the widened row;
+// the shrinking rule looks at each block until it finds a lit pixel. The
+// scales a window has in practice (1 to 4) are widened by code that knows
+// its scale when compiled, so that the copies unroll.
 
 #include "displays/window/window_scaling.hpp"
 
@@ -53,10 +54,18 @@ Rect clipped(const Span& x, const Span& y, const Rect& place, const PixelTarget&
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
+template <int scale>
+void widenBy(const std::uint32_t* source, int count, std::uint32_t* target)
+{
+    for (int i = 0; i < count; ++i, target += scale)
+        for (int k = 0; k < scale; ++k)
+            target[k] = source[i];
+}
+
 // One target row from its source row: each source pixel `scale` times,
 // target columns `first` to `last` (relative to the place). The first and
 // last source pixels may be cut by the target's edges.
-void widenRow(const std::uint32_t* source, std::uint32_t* target, int first, int last, int scale)
+void widenCutRow(const std::uint32_t* source, std::uint32_t* target, int first, int last, int scale)
 {
     int sourceX = first / scale;
     const int firstRunEnd = std::min((sourceX + 1) * scale - 1, last);
@@ -68,23 +77,28 @@ void widenRow(const std::uint32_t* source, std::uint32_t* target, int first, int
         std::fill(target + x, target + last + 1, source[sourceX]);
 }
 
-void paintScaled(std::span<const std::uint32_t> picture, const Rect& area, const Rect& place,
+// The target rows of each span: the first widened, the rest copies of it.
+void paintScaled(std::span<const std::uint32_t> picture, const RowSpans& spans, const Rect& place,
                  const PixelTarget& target, int scale)
 {
-    const int first = area.x - place.x;
-    const int last = first + area.width - 1;
-    for (int y = area.y; y < area.y + area.height; ++y) {
-        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitchPixels;
-        const int sourceY = (y - place.y) / scale;
-        if (y > area.y && (y - place.y) % scale != 0) {  // the same source row as the row above
-            std::memcpy(row + area.x, row - target.pitchPixels + area.x, sizeof(std::uint32_t) * area.width);
+    for (int sourceY = spans.box().top; sourceY <= spans.box().bottom; ++sourceY) {
+        const ColumnSpan& span = spans.row(sourceY);
+        if (span.empty())
             continue;
-        }
+        const Rect area = targetRectOf({span.left, sourceY, span.right, sourceY}, place, target);
+        if (area.width == 0)
+            continue;
         const std::uint32_t* source = picture.data() + static_cast<std::ptrdiff_t>(sourceY) * screenWidth;
-        if (scale == 1)
-            std::memcpy(row + area.x, source + first, sizeof(std::uint32_t) * area.width);
+        std::uint32_t* first = target.pixels + static_cast<std::ptrdiff_t>(area.y) * target.pitchPixels;
+        const int firstColumn = area.x - place.x;
+        const int lastColumn = firstColumn + area.width - 1;
+        if (firstColumn % scale == 0 && (lastColumn + 1) % scale == 0)
+            widenSpan(source + firstColumn / scale, area.width / scale, scale, first + area.x);
         else
-            widenRow(source, row + place.x, first, last, scale);
+            widenCutRow(source, first + place.x, firstColumn, lastColumn, scale);
+        for (int y = 1; y < area.height; ++y)
+            std::memcpy(first + static_cast<std::ptrdiff_t>(y) * target.pitchPixels + area.x, first + area.x,
+                        sizeof(std::uint32_t) * static_cast<std::size_t>(area.width));
     }
 }
 
@@ -123,14 +137,27 @@ Rect targetRectOf(const PixelBox& box, const Rect& place, const PixelTarget& tar
                    spanOf(cut.top, cut.bottom, place.height, screenHeight), place, target);
 }
 
-Rect paintPicture(std::span<const std::uint32_t> picture, const PixelBox& box, const Rect& place,
+void widenSpan(const std::uint32_t* source, int count, int scale, std::uint32_t* target)
+{
+    switch (scale) {
+    case 1: std::memcpy(target, source, sizeof(std::uint32_t) * static_cast<std::size_t>(count)); return;
+    case 2: widenBy<2>(source, count, target); return;
+    case 3: widenBy<3>(source, count, target); return;
+    case 4: widenBy<4>(source, count, target); return;
+    default:
+        for (int i = 0; i < count; ++i)
+            std::fill_n(target + static_cast<std::ptrdiff_t>(i) * scale, scale, source[i]);
+    }
+}
+
+Rect paintPicture(std::span<const std::uint32_t> picture, const RowSpans& spans, const Rect& place,
                   const PixelTarget& target, std::uint32_t black)
 {
-    const Rect area = targetRectOf(box, place, target);
+    const Rect area = targetRectOf(spans.box(), place, target);
     if (area.width == 0)
         return area;
     if (place.width >= screenWidth)
-        paintScaled(picture, area, place, target, place.width / screenWidth);
+        paintScaled(picture, spans, place, target, place.width / screenWidth);
     else
         paintShrunk(picture, area, place, target, black);
     return area;

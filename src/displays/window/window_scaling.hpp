@@ -1,8 +1,8 @@
 #pragma once
-// The picture put in its place in the window's pixels: a box of the
-// 640x400 ARGB picture scaled by a whole number, or shrunk for a preview
-// smaller than the picture (a target pixel is lit when any pixel of its
-// block is). Plain memory only, no SDL, so it is checked without a display;
+// The picture put in its place in the window's pixels: the changed spans
+// of the 640x400 ARGB picture scaled by a whole number, or shrunk for a
+// preview smaller than the picture (a target pixel is lit when any pixel of
+// its block is). Plain memory only, no SDL, so it is checked without a display;
 // the target is 32-bit pixels, the place comes from pictureRect.
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "platform/graphics_screen.hpp"
 #include "displays/window/window_layout.hpp"
+#include "displays/window/window_spans.hpp"
 
 namespace flyby::window {
 
@@ -23,9 +24,16 @@ struct PixelTarget {
 // to the target); empty when nothing of it shows.
 Rect targetRectOf(const PixelBox& box, const Rect& place, const PixelTarget& target);
 
-// Paints the picture's `box` at `place` and gives the rectangle painted.
-// `black` is the unlit colour of the shrinking rule.
-Rect paintPicture(std::span<const std::uint32_t> picture, const PixelBox& box, const Rect& place,
+// Writes each of `count` source pixels `scale` times, one after another,
+// from target[0]: one row of a span at a whole scale. Scales 1 to 4 have
+// code of their own; any other takes the general path.
+void widenSpan(const std::uint32_t* source, int count, int scale, std::uint32_t* target);
+
+// Paints the picture's `spans` at `place` and gives the rectangle they lie
+// in, the one to send: at a whole scale just the spans' pixels are written,
+// in a preview the whole box around them. `black` is the unlit colour of
+// the shrinking rule.
+Rect paintPicture(std::span<const std::uint32_t> picture, const RowSpans& spans, const Rect& place,
                   const PixelTarget& target, std::uint32_t black);
 
 // Fills the whole target with `colour`.

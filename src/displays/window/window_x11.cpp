@@ -7,6 +7,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,9 +27,11 @@ const char* programName = "flyby";
 volatile std::sig_atomic_t watchedGone = 0;
 XID watched = 0;
 Display* connection = nullptr;  // SDL's, once a window is open
+unsigned long protocolErrorCount = 0;
 
 int onProtocolError(Display*, XErrorEvent* error)
 {
+    ++protocolErrorCount;
     if (watched != 0 && error->resourceid == watched &&
         (error->error_code == BadWindow || error->error_code == BadDrawable))
         watchedGone = 1;
@@ -182,5 +185,25 @@ void settle()
     if (connection != nullptr)
         XSync(connection, False);
 }
+
+}  // namespace flyby::window::x11
+
+namespace flyby::window::x11 {
+
+Input waitForInput(std::chrono::nanoseconds timeout)
+{
+    if (connection == nullptr)
+        return Input::noConnection;
+    XFlush(connection);
+    if (XEventsQueued(connection, QueuedAlready) > 0)
+        return Input::arrived;  // read already, along with a reply
+    pollfd readable{ConnectionNumber(connection), POLLIN, 0};
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
+    const timespec pause{static_cast<time_t>(seconds.count()), static_cast<long>((timeout - seconds).count())};
+    // A signal ends it early, as the caller wants.
+    return ::ppoll(&readable, 1, &pause, nullptr) > 0 ? Input::arrived : Input::quiet;
+}
+
+unsigned long protocolErrors() { return protocolErrorCount; }
 
 }  // namespace flyby::window::x11

@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <chrono>
 #include <cstdint>
 
 namespace flyby::window::x11 {
@@ -53,5 +54,22 @@ bool watchedWindowGone();
 // Waits until the X server has answered every request sent so far, so that
 // the errors they cause reach the handlers above while they are in place.
 void settle();
+
+}  // namespace flyby::window::x11
+
+namespace flyby::window::x11 {
+
+enum class Input { noConnection, arrived, quiet };
+
+// Sleeps until SDL's X connection has something to read, `timeout` has
+// passed or a signal arrives, with the requests made so far sent. Gives
+// `arrived` when events wait to be read, `quiet` when none came, and
+// `noConnection` at once when SDL has no X connection (under Wayland).
+// One poll() of the connection, where SDL's own wait reads it several times.
+Input waitForInput(std::chrono::nanoseconds timeout);
+
+// The protocol errors the handler has seen so far, to tell whether a
+// request failed.
+unsigned long protocolErrors();
 
 }  // namespace flyby::window::x11
