@@ -115,11 +115,13 @@ expect_only long ""
 mkfifo fifo.y4m
 "$record" --frames 10 --out fifo.y4m 2>"$work/err" &
 pid=$!
-for _ in $(seq 1 200); do
-  grep -q "fifo" "/proc/$pid/wchan" 2>/dev/null && break
+# The kernel's name for the wait: wait_for_partner, fifo_open on older ones.
+waiting_for_reader() { grep -q 'partner\|fifo' "/proc/$pid/wchan" 2>/dev/null; }
+for _ in $(seq 1 500); do
+  waiting_for_reader && break
   sleep 0.02
 done
-sleep 0.1
+waiting_for_reader || fail "flyby-record was not seen waiting for the FIFO's reader"
 kill -INT "$pid"
 wait "$pid"
 status=$?

@@ -51,9 +51,10 @@ expect_status 0 "$record" --frames 2 --clock now --out now.gif
 [ "$(head -c 6 now.gif)" = "GIF89a" ] || fail "--clock now made no GIF"
 expect_status 64 "$record" --frames 2 --clock later --out later.gif
 
-# Y4M on a terminal is refused, as compressors refuse to write to one.
+# Y4M on a terminal is refused, as compressors refuse to write to one. The
+# pane stays until this script ends.
 tmux new-session -d -s "$session" -x 80 -y 24 \
-  "'$record' --frames 2 --out - 2>'$work/tty-err'; echo \$? >'$work/tty-status'; sleep 30"
+  "'$record' --frames 2 --out - 2>'$work/tty-err'; echo \$? >'$work/tty-status'; exec tail --pid=$$ -f /dev/null"
 for _ in $(seq 100); do
   [ -s "$work/tty-status" ] && break
   sleep 0.1

@@ -15,8 +15,13 @@ prompt_waits() { pane | grep -q '何かキーを押してください'; }
 type_line "clear; bash $W/run.sh err 1E39"
 wait_for 30 prompt_waits || fail "no prompt"
 report_shown || fail "no report"
-# Keys typed in the short pause after the prompt are thrown away: wait it out.
-sleep 1
+# Keys typed in the short pause after the prompt are thrown away: wait it
+# out. The pause reads no key; at its end the keyboard is read twice (what
+# came meanwhile is thrown away, then the prompt looks), and the prompt
+# reads it again at each of its wake-ups: two reads since the prompt showed
+# put flyby past the pause.
+reads=$(io_count err syscr)
+wait_for 30 count_above err syscr $((${reads:-0} + 1)) || fail "the prompt never read the keyboard"
 # Still waiting at the prompt: stopped from outside it gives the terminal
 # back, and continued it takes the terminal again to read its key.
 modes_as_before() { pane_modes | cmp -s - "$W/err.before"; }

@@ -10,13 +10,12 @@ elapsed_ms() { echo $((($(date +%s%N) - $1) / 1000000)); }
 # report shows, a key ends the run with the error's number; SIGTERM ends a
 # second such run. Keys in the short pause after the prompt are thrown
 # away: the key is pressed until the run ends.
-key_then_stopped() { xdotool key a; stopped; }
 FLYBY_DISPLAY=window FLYBY_SCALE=1 "$flyby" 1E39 </dev/null >&- 2>/dev/null &
 flyby_pid=$!
 w=$(window_of_flyby)
 [ -n "$w" ] || fail "1E39 with standard output closed: no window"
 focus "$w"
-poll 10 key_then_stopped
+poll 10 key_until_ended a
 wait_exit 1
 [ "$status" = 6 ] || fail "1E39 with standard output closed, then a key: status $status, want 6"
 FLYBY_DISPLAY=window FLYBY_SCALE=1 "$flyby" 1E39 </dev/null >&- 2>/dev/null &

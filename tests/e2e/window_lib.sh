@@ -98,6 +98,11 @@ wait_exit() {
     flyby_pid=
 }
 
+# key_until_ended KEY: presses KEY in the focused window and tells whether
+# flyby has ended; polled, it presses the key until the run ends (keys in
+# the short pause after a prompt are thrown away).
+key_until_ended() { xdotool key "$1"; stopped; }
+
 # Ends a flyby that is still running, without judging it.
 kill_flyby() {
     if [ -n "$flyby_pid" ]; then

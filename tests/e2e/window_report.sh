@@ -26,8 +26,6 @@ grep -q 'module=FLYBY    at address [0-9A-F]\{4\}:[0-9A-F]\{4\}' "$work/out" ||
     fail "1E39: no module line on standard output"
 # Below an empty top row: the message, the module line, an empty row, the prompt.
 poll 30 text_rows_as_reported || fail "1E39: the text layer does not show the report in rows 2, 3 and 5"
-# Keys typed in the short pause after the prompt are thrown away: wait it out.
-sleep 1
 # Still there to redraw the report at twice the size when the window grows:
 # waiting for the key, not ended.
 xdotool windowsize "$w" 1280 800
@@ -35,8 +33,9 @@ scale=2
 poll 30 text_rows_as_reported || fail "1E39: the report is not redrawn at scale 2 while the prompt waits"
 running || fail "1E39: ended without waiting for a key"
 focus "$w"
-xdotool key space
-wait_exit 10
+# Pressed until the run ends: keys in the short pause after the prompt are thrown away.
+poll 10 key_until_ended space
+wait_exit 1
 [ "$status" = 6 ] || fail "1E39 after a key: status $status, want 6"
 [ ! -s "$work/err" ] || fail "1E39: unexpected messages on standard error: $(cat "$work/err")"
 

@@ -80,6 +80,18 @@ if bad:
 PY
 }
 
+# start_drawing_saver [VAR=value...] -- [OPTION...]: the saver started in the
+# helper's window wiped to its grey (an expose while no saver draws), then
+# waited for until it has drawn there: set up, and watching the window.
+drawn_in() { shot "$target" && ! ppm_check pixel "$work/shot.ppm" 0 0 404040; }
+start_drawing_saver() {
+    tell_helper cover
+    tell_helper uncover
+    shot "$target" && ppm_check pixel "$work/shot.ppm" 0 0 404040 || fail "the window was not wiped grey"
+    start_saver "$@"
+    poll 30 drawn_in || fail "flyby-saver $*: nothing drawn in the window"
+}
+
 # elapsed_ms START_NS
 elapsed_ms() { echo $((($(date +%s%N) - $1) / 1000000)); }
 
@@ -117,7 +129,7 @@ running || fail "the saver ended by itself"
 
 # SIGTERM, SIGINT and SIGHUP: a quiet end with 0, within half a second.
 for signal in TERM INT HUP; do
-    [ -n "$flyby_pid" ] || { start_saver XSCREENSAVER_WINDOW="$target" -- -delay 99999999; sleep 1; }
+    [ -n "$flyby_pid" ] || start_drawing_saver XSCREENSAVER_WINDOW="$target" -- -delay 99999999
     start=$(date +%s%N)
     kill -"$signal" "$flyby_pid"
     wait_exit 10
@@ -134,8 +146,7 @@ poll 30 fps_shown || fail "--fps shows no frame rate"
 kill_flyby
 
 # The window destroyed: a quiet end with 0.
-start_saver -- --window-id "$target" --delay 500
-sleep 1
+start_drawing_saver -- --window-id "$target" --delay 500
 tell_helper destroy
 wait_exit 5
 [ "$status" = 0 ] || fail "the window destroyed: status $status, want 0"
