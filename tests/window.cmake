@@ -32,3 +32,8 @@ foreach(script saver saver_xscreensaver)
   set_property(TEST window_${script} APPEND PROPERTY ENVIRONMENT
     "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
 endforeach()
+
+# The window on a headless Wayland compositor.
+flyby_e2e_test(window_wayland window_wayland.sh)
+set_property(TEST window_wayland APPEND PROPERTY ENVIRONMENT
+  "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")

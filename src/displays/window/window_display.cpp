@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <cstdio>
 #include <string>
@@ -32,6 +33,7 @@
 #include "displays/window/window_keys.hpp"
 #include "displays/window/window_layout.hpp"
 #include "displays/window/window_picture.hpp"
+#include "displays/window/window_renderer.hpp"
 #include "displays/window/window_scaling.hpp"
 #include "displays/window/window_start.hpp"
 #include "displays/window/window_x11.hpp"
@@ -66,6 +68,7 @@ public:
 private:
     void updatePicture(const GraphicsScreen& screen);
     void show();
+    void showInFramebuffer(SDL_Surface* surface);
     bool paint(SDL_Surface* surface, SDL_Rect& painted);
     SDL_Surface* canvasFor(SDL_Surface* surface);
     void pumpEvents();
@@ -80,6 +83,7 @@ private:
     // In the order of their making; they go in reverse, SDL itself last.
     window::Video video_;
     window::OwnedWindow window_;
+    std::unique_ptr<window::PixelRenderer> renderer_;  // Wayland's way to the window's pixels; null elsewhere
     std::optional<window::TextInput> textInput_;
     bool readsKeys_;
 
@@ -125,6 +129,7 @@ window::OwnedWindow openTarget(const Settings& settings, const WindowOptions& op
 WindowDisplay::WindowDisplay(const Settings& settings, const WindowOptions& options)
     : video_(window::Video::start(options.program, options.target != WindowOptions::Target::own, options.isScreenSaver)),
       window_(openTarget(settings, options)),
+      renderer_(window::PixelRenderer::forWindow(window_.get())),
       readsKeys_(options.readsKeys),
       picture_(static_cast<std::size_t>(screenWidth * screenHeight), palette_[0]),
       shownPixels_(static_cast<std::size_t>(screenWidth * screenHeight), 0),
@@ -142,6 +147,7 @@ WindowDisplay::~WindowDisplay()
 {
     // The errors of the last requests (a window already destroyed) must
     // reach this program's handlers, not those SDL restores as it quits.
+    renderer_.reset();  // a renderer goes before its window
     window_.reset();
     window::x11::settle();
 }
@@ -266,9 +272,20 @@ void WindowDisplay::show()
     if ((SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0 ||
         window::x11::watchedWindowGone())
         return;  // what is unshown stays so until the window shows again
-    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-    if (surface == nullptr)
+    if (renderer_) {
+        renderer_->present(picture_, repaint_ ? wholeScreen : unshown_);
+    } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_.get()); surface != nullptr) {
+        showInFramebuffer(surface);
+    } else {
         return;
+    }
+    unshown_ = {};
+    repaint_ = false;
+    needsShow_ = false;
+}
+
+void WindowDisplay::showInFramebuffer(SDL_Surface* surface)
+{
     if (surface != surface_) {  // a new framebuffer (resized): nothing of it is painted yet
         surface_ = surface;
         repaint_ = true;
@@ -276,9 +293,6 @@ void WindowDisplay::show()
     SDL_Rect painted{};
     if (paint(surface, painted))
         SDL_UpdateWindowSurfaceRects(window_.get(), &painted, 1);
-    unshown_ = {};
-    repaint_ = false;
-    needsShow_ = false;
 }
 
 void WindowDisplay::presentFrame(const GraphicsScreen& screen, const FrameInfo&)
