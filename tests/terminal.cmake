@@ -20,3 +20,10 @@ if(TARGET frame_dump)
   set_property(TEST terminal_pixels_e2e APPEND PROPERTY ENVIRONMENT
     "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
 endif()
+
+# The sixel picture in foot, a Wayland terminal, under a headless sway.
+if(TARGET frame_dump)
+  flyby_e2e_test(terminal_foot_e2e terminal_foot.sh)
+  set_property(TEST terminal_foot_e2e APPEND PROPERTY ENVIRONMENT
+    "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
+endif()
