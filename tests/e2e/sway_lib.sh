@@ -80,6 +80,7 @@ walk(json.load(sys.stdin))' "$pid" "$@"
 
 # wl_type ARGS...: wtype's keys into the focused window. Each wtype is a new
 # virtual keyboard with a keymap of its own, sent to the client just before
-# the keys; typed at once, one key in a few never reaches an SDL client, so
-# wtype pauses after the keymap (pacing of the input: no verdict waits on it).
+# the keys; typed at once, one key in a few never reaches an SDL 2.26
+# client, which now and then even crashes in its keymap handling, so wtype
+# pauses after the keymap (pacing of the input: no verdict waits on it).
 wl_type() { wtype -s 150 "$@"; }
