@@ -9,14 +9,17 @@ source "$(dirname "$0")/sway_lib.sh"
 start_sway 1600x1200 'for_window [app_id="^flyby-foot"] floating enable' \
     'for_window [app_id="^flyby-foot-other$"] move position 0 0'
 
-# In the terminal: the modes before and after, flyby's status, then a line
-# of text on the main screen and a pause, so that the end can be looked at.
+# In the terminal: the modes before and after (stty -g: the modes without
+# the size, which foot may still be settling when the script starts),
+# flyby's status, then a pause, so that the end can be looked at.
 cat >"$work/in_terminal.sh" <<'RUN'
 cd "$(dirname "$0")"
-stty -a >before
+stty -g >before
+stty -a >before.all
 FLYBY_DISPLAY=terminal FLYBY_CLOCK=12:34:56 FLYBY_FRAME_MS=60000 "$1" 2>err
 echo $? >status.part
-stty -a >after
+stty -g >after
+stty -a >after.all
 mv status.part status
 sleep 60
 RUN
@@ -68,7 +71,8 @@ else
     wl_type -M ctrl -k c -m ctrl
     poll 20 test -f "$work/status" || fail "foot: Ctrl+C did not end flyby"
     [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "foot: status $(cat "$work/status" 2>/dev/null): $(cat "$work/err")"
-    cmp -s "$work/before" "$work/after" || fail "foot: the modes differ after the end"
+    cmp -s "$work/before" "$work/after" ||
+        fail "foot: the modes differ after the end: $(diff "$work/before.all" "$work/after.all" | tr '\n' ' ')"
     shot_is_picture && fail "foot: the picture stays after the end"
 fi
 finish
