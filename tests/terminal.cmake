@@ -29,3 +29,10 @@ endif()
 foreach(script stalled answers)
   flyby_e2e_test(terminal_${script}_e2e terminal_${script}.sh)
 endforeach()
+
+# The sixel picture in foot, a Wayland terminal, under a headless sway.
+if(TARGET frame_dump)
+  flyby_e2e_test(terminal_foot_e2e terminal_foot.sh)
+  set_property(TEST terminal_foot_e2e APPEND PROPERTY ENVIRONMENT
+    "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
+endif()

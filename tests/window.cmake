@@ -37,3 +37,8 @@ endforeach()
 flyby_e2e_test(window_stalled window_stalled.sh)
 set_property(TEST window_stalled APPEND PROPERTY ENVIRONMENT
   "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
+
+# The window on a headless Wayland compositor.
+flyby_e2e_test(window_wayland window_wayland.sh)
+set_property(TEST window_wayland APPEND PROPERTY ENVIRONMENT
+  "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")

@@ -1,4 +1,5 @@
-// The browser page in headless chromium, served from 127.0.0.1: its canvas
+// The browser page in headless chromium (or firefox-esr, with
+// FLYBY_BROWSER=firefox), served from 127.0.0.1: its canvas
 // against the native build's frame for the same clock, the keys that end
 // the run and those that do not, full screen, the run-time error report
 // drawn in Unifont glyphs and its prompt, a bad query, a run again after
@@ -13,7 +14,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { test, before, after } = require('node:test');
 const { serve } = require('./serve.js');
-const { launch } = require('./browser.js');
+const { launch, returnKey } = require('./browser.js');
 
 const pageDir = process.env.FLYBY_PAGE_DIR;
 const frameDump = process.env.FLYBY_FRAME_DUMP;
@@ -139,12 +140,12 @@ test('Alt+Enter and a double click toggle full screen, and the run goes on', asy
   const page = await openPage('?clock=12:34:56');
   await waitFor(page, () => Number(document.getElementById('flyby').dataset.frames) >= 5, 'frames shown');
   await page.keyboard.down('Alt');
-  await page.keyboard.press('Enter');
+  await page.keyboard.press(returnKey());
   await page.keyboard.up('Alt');
   await waitFor(page, () => document.fullscreenElement !== null, 'full screen after Alt+Enter');
-  await page.mouse.click(650, 450, { clickCount: 2 });
+  await page.mouse.click(650, 450, { count: 2 });
   await waitFor(page, () => document.fullscreenElement === null, 'a window again after a double click');
-  await page.mouse.click(650, 450, { clickCount: 2 });
+  await page.mouse.click(650, 450, { count: 2 });
   await waitFor(page, () => document.fullscreenElement !== null, 'full screen after a double click');
   assert.equal((await pageState(page)).state, 'running', 'GRPH+RETURN is no key to the key test');
   assert.deepEqual(page.problems, []);

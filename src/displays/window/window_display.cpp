@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <cstdio>
 #include <string>
@@ -36,6 +37,7 @@
 #include "displays/window/window_keys.hpp"
 #include "displays/window/window_layout.hpp"
 #include "displays/window/window_picture.hpp"
+#include "displays/window/window_renderer.hpp"
 #include "displays/window/window_scaling.hpp"
 #include "displays/window/window_shm.hpp"
 #include "displays/window/window_start.hpp"
@@ -81,6 +83,7 @@ private:
     void updatePicture(const GraphicsScreen& screen);
     void show();
     bool showShared();
+    bool showInFramebuffer();
     int paintInto(const window::PixelTarget& target);
     int paint(SDL_Surface* surface);
     SDL_Surface* canvasFor(SDL_Surface* surface);
@@ -97,6 +100,7 @@ private:
     // In the order of their making; they go in reverse, SDL itself last.
     window::Video video_;
     window::OwnedWindow window_;
+    std::unique_ptr<window::PixelRenderer> renderer_;  // Wayland's way to the window's pixels; null elsewhere
     window::x11::SharedImage shared_;  // the window's pixels where the X server shares memory
     std::optional<window::TextInput> textInput_;
     bool readsKeys_;
@@ -152,6 +156,7 @@ window::OwnedWindow openTarget(const Settings& settings, const WindowOptions& op
 WindowDisplay::WindowDisplay(const Settings& settings, const WindowOptions& options)
     : video_(window::Video::start(options.program, options.target != WindowOptions::Target::own, options.isScreenSaver)),
       window_(openTarget(settings, options)),
+      renderer_(window::PixelRenderer::forWindow(window_.get())),
       readsKeys_(options.readsKeys),
       picture_(static_cast<std::size_t>(screenWidth * screenHeight), palette_[0]),
       shownPixels_(static_cast<std::size_t>(screenWidth * screenHeight), 0),
@@ -170,6 +175,7 @@ WindowDisplay::~WindowDisplay()
 {
     // The errors of the last requests (a window already destroyed) must
     // reach this program's handlers, not those SDL restores as it quits.
+    renderer_.reset();  // a renderer goes before its window
     shared_.close();
     window_.reset();
     window::x11::settle();
@@ -330,24 +336,32 @@ void WindowDisplay::show()
     if ((SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0 ||
         window::x11::watchedWindowGone())
         return;  // what is unshown stays so until the window shows again
-    if (!showShared()) {
-        SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-        if (surface == nullptr)
-            return;
-        if (surface != surface_) {  // a new framebuffer (resized): nothing of it is painted yet
-            surface_ = surface;
-            repaint_ = true;
-        }
-        std::array<SDL_Rect, maxSentRects> rects;
-        const int count = paint(surface);
-        for (int i = 0; i < count; ++i)
-            rects[static_cast<std::size_t>(i)] = sdlRect(sent_[static_cast<std::size_t>(i)]);
-        if (count > 0)
-            SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), count);
-    }
+    if (renderer_)
+        renderer_->present(picture_, repaint_ ? wholeScreen : unshown_.box());
+    else if (!showShared() && !showInFramebuffer())
+        return;
     unshown_.clear();
     repaint_ = false;
     needsShow_ = false;
+}
+
+// Paints into SDL's framebuffer and sends it; false when there is none.
+bool WindowDisplay::showInFramebuffer()
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr)
+        return false;
+    if (surface != surface_) {  // a new framebuffer (resized): nothing of it is painted yet
+        surface_ = surface;
+        repaint_ = true;
+    }
+    std::array<SDL_Rect, maxSentRects> rects;
+    const int count = paint(surface);
+    for (int i = 0; i < count; ++i)
+        rects[static_cast<std::size_t>(i)] = sdlRect(sent_[static_cast<std::size_t>(i)]);
+    if (count > 0)
+        SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), count);
+    return true;
 }
 
 void WindowDisplay::presentFrame(const GraphicsScreen& screen, const FrameInfo&)

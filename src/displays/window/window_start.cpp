@@ -19,6 +19,13 @@ namespace flyby::window {
 
 namespace {
 
+// A variable's value for a message: quoted, so it stays one line.
+std::string variableText(const char* name)
+{
+    const char* value = SDL_getenv(name);
+    return quoted(value != nullptr ? value : "");
+}
+
 // When no window system answers, SDL falls back to drivers that show
 // nothing anywhere; a window there would animate unseen for ever.
 void refuseDriversThatShowNothing()
@@ -27,17 +34,17 @@ void refuseDriversThatShowNothing()
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
     if ((driver != "offscreen" && driver != "dummy" && driver != "evdev") || (chosen != nullptr && *chosen != '\0'))
         return;
-    const auto variable = [](const char* name) {
-        const char* value = SDL_getenv(name);
-        return std::string(name) + "=" + quoted(value != nullptr ? value : "");
-    };
-    throw DisplayUnavailable("SDL finds no window system to open a window on (" + variable("DISPLAY") + ", " +
-                             variable("WAYLAND_DISPLAY") + ")");
+    throw DisplayUnavailable("SDL finds no window system to open a window on (DISPLAY=" + variableText("DISPLAY") +
+                             ", WAYLAND_DISPLAY=" + variableText("WAYLAND_DISPLAY") + ")");
 }
 
 // The one backend the environment names: SDL would otherwise try each it
 // knows, and the ones that find no server print their complaints on the
-// terminal. A choice made on purpose in SDL_VIDEODRIVER stands.
+// terminal (libwayland does so even with no Wayland display named). With
+// both named, X11 comes first: there the picture is sent a changed box at a
+// time, where SDL's Wayland backend sends the whole window each frame. A
+// choice made on purpose in SDL_VIDEODRIVER stands; with none named and
+// none chosen, SDL is not asked at all.
 void nameTheBackend(bool x11Only)
 {
     const auto set = [](const char* name) {
@@ -48,10 +55,14 @@ void nameTheBackend(bool x11Only)
         return;
     const bool x11 = set("DISPLAY");
     const bool wayland = set("WAYLAND_DISPLAY") && !x11Only;
-    if (x11 || x11Only)
+    if (x11)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "x11,wayland" : "x11");
     else if (wayland)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    else
+        throw DisplayUnavailable(x11Only ? "no X display is named (DISPLAY=" + variableText("DISPLAY") + ")"
+                                         : "no window system is named (DISPLAY=" + variableText("DISPLAY") +
+                                               ", WAYLAND_DISPLAY=" + variableText("WAYLAND_DISPLAY") + ")");
 }
 
 // Under X11 the window's framebuffer is an XShm image sent a rectangle at a
@@ -75,7 +86,8 @@ Video Video::start(const char* program, bool x11Only, bool isScreenSaver)
     // place before the window shows, so none sent at sight of it is lost.
     signals::install();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    nameTheBackend(x11Only);
+    // The screensaver is X11's, as xscreensaver is, even in a window of its own.
+    nameTheBackend(x11Only || isScreenSaver);
     if (isScreenSaver)
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Before SDL starts: SDL keeps the handlers it finds and puts them back

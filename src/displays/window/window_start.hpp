@@ -18,7 +18,8 @@ namespace flyby::window {
 class Video {
 public:
     // Puts the program's signal handlers in place and starts SDL on the
-    // backend the environment names (X11 alone when `x11Only`), with Xlib's
+    // backend the environment names (X11 alone when `x11Only` and for the
+    // screensaver; none named is DisplayUnavailable), with Xlib's
     // error handlers replaced; SDL holds the screen saver off unless the
     // program is one. Refuses the drivers that show nothing anywhere,
     // unless SDL_VIDEODRIVER names one on purpose.
