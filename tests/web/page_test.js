@@ -252,7 +252,9 @@ test('a text as long as an MS-DOS command line runs; a longer one, however long,
     { text: fullWidthA.repeat(63), wanted: { state: 'running', says: false } },
     { text: fullWidthA.repeat(64), wanted: refused },
     { text: '9'.repeat(256 * 1024), wanted: refused },
-    { text: 'A'.repeat(1024 * 1024), wanted: refused },  // beyond what the module's stack could take
+    // Beyond what the module's stack could take, and still an address
+    // Firefox opens (it refuses one over 1 MiB outright).
+    { text: 'A'.repeat(1000 * 1000), wanted: refused },
   ];
   const seen = [], wanted = [];
   for (const c of cases) {
