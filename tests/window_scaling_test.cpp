@@ -143,6 +143,44 @@ TEST(DifferingSpans, EachRowsChangedColumnsAndTheShownFrameKeptUp)
     EXPECT_EQ(shown, now);
 }
 
+// Every width of box the search takes in different steps (bytes, words,
+// sixteen and sixty-four bytes, each with its overlapping last step), the
+// changed pixels at its edges and inside, and changes just outside it.
+TEST(DifferingSpans, EveryWidthFindsTheFirstAndLastChangeInTheBoxOnly)
+{
+    const int y = 7;
+    for (const int width : {1, 2, 7, 8, 9, 15, 16, 17, 31, 63, 64, 65, 127, 128, 129, 300, 639, 640}) {
+        for (const int left : {0, 1, screenWidth - width}) {
+            if (left + width > screenWidth)
+                continue;
+            for (const int first : {0, 1, width / 2, width - 2, width - 1}) {
+                for (const int last : {first, first + 1, width / 2, width - 1}) {
+                    if (first < 0 || last < first || last >= width)
+                        continue;
+                    std::vector<std::uint8_t> now(static_cast<std::size_t>(screenWidth * screenHeight), 0);
+                    std::vector<std::uint8_t> shown = now;
+                    const auto at = [&](int x) { return static_cast<std::size_t>(y * screenWidth + x); };
+                    now[at(left + first)] = 9;
+                    now[at(left + last)] = 4;
+                    if (left > 0)
+                        now[at(left - 1)] = 2;
+                    if (left + width < screenWidth)
+                        now[at(left + width)] = 2;
+                    RowSpans spans;
+                    differingSpans(now, shown, {left, y - 1, left + width - 1, y + 1}, spans);
+                    SCOPED_TRACE(testing::Message() << "width " << width << " left " << left << " changes at "
+                                                    << first << " and " << last);
+                    EXPECT_EQ(spans.row(y), (ColumnSpan{left + first, left + last}));
+                    EXPECT_EQ(spans.box(), (PixelBox{left + first, y, left + last, y}));
+                    // The shown frame takes the box's changes, not those outside it.
+                    std::replace(now.begin(), now.end(), std::uint8_t{2}, std::uint8_t{0});
+                    EXPECT_EQ(shown, now);
+                }
+            }
+        }
+    }
+}
+
 TEST(RowSpans, TheUnionOfRowsAndItsBox)
 {
     RowSpans a;

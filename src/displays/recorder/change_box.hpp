@@ -2,7 +2,7 @@
 // What changed between two frames: the smallest box holding every pixel in
 // which they differ, and each row's differing span, so that a writer can
 // send and keep only that. The rows are compared a word at a time
-// (word_compare.hpp); frames are whole screens (frame_rows.hpp).
+// (platform/word_compare.hpp); frames are whole screens (frame_rows.hpp).
 
 #include <array>
 #include <cstdint>

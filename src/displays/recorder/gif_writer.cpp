@@ -14,7 +14,7 @@
 #include "displays/recorder/frame_rows.hpp"
 #include "displays/recorder/gif_encoder.hpp"
 #include "displays/recorder/output_file.hpp"
-#include "displays/recorder/word_compare.hpp"
+#include "platform/word_compare.hpp"
 
 namespace flyby::recorder {
 

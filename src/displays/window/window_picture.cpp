@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/word_compare.hpp"
 
 namespace flyby::window {
 
@@ -43,14 +44,10 @@ void differingSpans(std::span<const std::uint8_t> now, std::span<std::uint8_t> s
         const auto start = static_cast<std::size_t>(y * screenWidth + cut.left);
         const std::uint8_t* a = now.data() + start;
         std::uint8_t* b = shown.data() + start;
-        if (std::memcmp(a, b, width) == 0)
+        const std::size_t left = firstDifference(a, OtherRow(b), width);
+        if (left == width)
             continue;
-        std::size_t left = 0;
-        while (a[left] == b[left])
-            ++left;
-        std::size_t right = width - 1;
-        while (a[right] == b[right])
-            --right;
+        const std::size_t right = lastDifference(a, b, width);
         std::memcpy(b + left, a + left, right - left + 1);
         differing.include(y, cut.left + static_cast<int>(left), cut.left + static_cast<int>(right));
     }

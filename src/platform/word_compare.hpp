@@ -1,11 +1,11 @@
 #pragma once
 // Bytes compared a machine word at a time, sixteen or sixty-four at a time
 // where the machine has SSE2: where a row of pixels first differs from
-// another row or from one colour repeated, and the first and last differing
-// byte of a word. The change box between frames and the GIF writer's look
-// at the colours are built on these; they run over most pixels of every
-// recorded frame, so all of it is inline. Needs only the standard library
-// (and <emmintrin.h>).
+// another row or from one colour repeated, where two rows last differ, and
+// the first and last differing byte of a word. The recorder's change box
+// and look at the colours, and the window's changed spans, are built on
+// these; they run over most pixels of every frame, so all of it is inline.
+// Needs only the standard library (and <emmintrin.h>).
 
 #include <bit>
 #include <cstddef>
@@ -16,7 +16,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace flyby::recorder {
+namespace flyby {
 
 inline std::uint64_t wordAt(const std::uint8_t* bytes)
 {
@@ -149,4 +149,37 @@ template <class Other>
     return length;
 }
 
-}  // namespace flyby::recorder
+// The last index where two rows known to differ differ; as firstDifference,
+// in the widest steps the row allows, the last one overlapping bytes
+// already known to be the same.
+[[gnu::always_inline]] inline std::size_t lastDifference(const std::uint8_t* a, const std::uint8_t* b,
+                                                         std::size_t width)
+{
+    std::size_t end = width;
+#ifdef __SSE2__
+    if (width >= 64) {
+        const OtherRow other(b);
+        for (; end >= 64; end -= 64)
+            if (const std::uint64_t differs = differingBytes64(a, other, end - 64); differs != 0)
+                return end - 64 + static_cast<std::size_t>(std::bit_width(differs)) - 1;
+        return static_cast<std::size_t>(std::bit_width(differingBytes64(a, other, 0))) - 1;
+    }
+    if (width >= 16) {
+        for (; end >= 16; end -= 16)
+            if (const unsigned differs = differingBytes(blockAt(a + end - 16), blockAt(b + end - 16)); differs != 0)
+                return end - 16 + static_cast<std::size_t>(std::bit_width(differs)) - 1;
+        return static_cast<std::size_t>(std::bit_width(differingBytes(blockAt(a), blockAt(b)))) - 1;
+    }
+#endif
+    for (; end >= 8; end -= 8)
+        if (const std::uint64_t differs = wordAt(a + end - 8) ^ wordAt(b + end - 8); differs != 0)
+            return end - 8 + lastByteOf(differs);
+    if (width >= 8)
+        return lastByteOf(wordAt(a) ^ wordAt(b));  // the bytes from `end` on are the same
+    std::size_t i = end - 1;
+    while (a[i] == b[i])
+        --i;
+    return i;
+}
+
+}  // namespace flyby
