@@ -4,6 +4,7 @@
 # move its cursor; and a FIFO output that waits for its reader when
 # SIGTERM comes says so.
 set -u
+source "$(dirname "$0")/fifo_lib.sh"
 : "${FLYBY_BIN:?FLYBY_BIN must name the directory of the built programs}"
 FLYBY_BIN=$(cd "$FLYBY_BIN" && pwd)
 flyby="$FLYBY_BIN/flyby"
@@ -71,13 +72,7 @@ done
 mkfifo "fifo$osc.y4m"
 "$record" --frames 10 --out "fifo$osc.y4m" 2>"$work/err" &
 pid=$!
-# The kernel's name for the wait: wait_for_partner, fifo_open on older ones.
-waiting_for_reader() { grep -q 'partner\|fifo' "/proc/$pid/wchan" 2>/dev/null; }
-for _ in $(seq 1 500); do
-    waiting_for_reader && break
-    sleep 0.02
-done
-waiting_for_reader || fail "flyby-record was not seen waiting for the FIFO's reader"
+wait_for_fifo_reader "$pid" || fail "flyby-record was not seen waiting for the FIFO's reader"
 kill -TERM "$pid"
 wait "$pid"
 status=$?

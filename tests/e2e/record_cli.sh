@@ -2,6 +2,7 @@
 # flyby-record on real files: formats, the trace, exit statuses, and that a
 # failed or interrupted run leaves no file behind.
 source "$(dirname "$0")/record_lib.sh"
+source "$(dirname "$0")/fifo_lib.sh"
 
 # A GIF of 60 frames that loops.
 mkdir gif && expect_status 0 "$record" --frames 60 --out gif/a.gif
@@ -115,13 +116,7 @@ expect_only long ""
 mkfifo fifo.y4m
 "$record" --frames 10 --out fifo.y4m 2>"$work/err" &
 pid=$!
-# The kernel's name for the wait: wait_for_partner, fifo_open on older ones.
-waiting_for_reader() { grep -q 'partner\|fifo' "/proc/$pid/wchan" 2>/dev/null; }
-for _ in $(seq 1 500); do
-  waiting_for_reader && break
-  sleep 0.02
-done
-waiting_for_reader || fail "flyby-record was not seen waiting for the FIFO's reader"
+wait_for_fifo_reader "$pid" || fail "flyby-record was not seen waiting for the FIFO's reader"
 kill -INT "$pid"
 wait "$pid"
 status=$?

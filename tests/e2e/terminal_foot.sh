@@ -11,7 +11,8 @@ start_sway 1600x1200 'for_window [app_id="^flyby-foot"] floating enable' \
 
 # In the terminal: the modes before and after (stty -g: the modes without
 # the size, which foot may still be settling when the script starts),
-# flyby's status, then a pause, so that the end can be looked at.
+# flyby's status, then the window is kept for as long as the test runs
+# (its shell's PID is the second argument), so that the end can be looked at.
 cat >"$work/in_terminal.sh" <<'RUN'
 cd "$(dirname "$0")"
 stty -g >before
@@ -21,10 +22,10 @@ echo $? >status.part
 stty -g >after
 stty -a >after.all
 mv status.part status
-sleep 60
+exec tail --pid="$2" -f /dev/null
 RUN
 foot --override pad=0x0 --override colors.background=000000 --app-id=flyby-foot --window-size-chars=120x45 \
-    bash "$work/in_terminal.sh" "$flyby" >"$work/foot.log" 2>&1 &
+    bash "$work/in_terminal.sh" "$flyby" $$ >"$work/foot.log" 2>&1 &
 foot_pid=$!
 trap 'kill "$foot_pid" 2>/dev/null; wait "$foot_pid" 2>/dev/null || true; stop_sway; cleanup' EXIT
 
@@ -57,7 +58,7 @@ if ! poll 60 shot_is_picture; then
 else
     # A window that takes the focus: foot draws an unfocused cursor as a
     # hollow box, so the picture alone must stay.
-    foot --app-id=flyby-foot-other --window-size-chars=20x4 sleep 60 >/dev/null 2>&1 &
+    foot --app-id=flyby-foot-other --window-size-chars=20x4 tail --pid=$$ -f /dev/null >/dev/null 2>&1 &
     other_pid=$!
     other_focused() { [ "$(sway_node "$other_pid" focused)" = True ]; }
     poll 20 other_focused || fail "foot: the other window never took the focus"

@@ -190,6 +190,18 @@ KeyDecoder::Result KeyDecoder::decodeEscape(std::size_t at, bool inputIdle) cons
     return r;
 }
 
+std::optional<KeyDecoder::Result> KeyDecoder::unfinishedAt(std::size_t start, std::size_t i, bool inputIdle,
+                                                          const Result& notASequence) const
+{
+    if (i - start > longestParameters)
+        return notASequence;
+    if (i >= size_)
+        return inputIdle ? notASequence : Result{};
+    if (!inRange(bytes_[i], 0x40, 0x7E))
+        return notASequence;
+    return std::nullopt;
+}
+
 KeyDecoder::Result KeyDecoder::decodeControlSequence(std::size_t at, bool inputIdle) const
 {
     const Result notASequence{Result::stroke, 2, KeyStroke::byte('[', true)};
@@ -200,13 +212,9 @@ KeyDecoder::Result KeyDecoder::decodeControlSequence(std::size_t at, bool inputI
     const std::size_t parametersEnd = i;
     while (i < size_ && inRange(bytes_[i], 0x20, 0x2F))
         ++i;
-    if (i - start > longestParameters)
-        return notASequence;
-    if (i >= size_)
-        return inputIdle ? notASequence : Result{};
+    if (const auto unfinished = unfinishedAt(start, i, inputIdle, notASequence))
+        return *unfinished;
     const std::uint8_t final = bytes_[i];
-    if (!inRange(final, 0x40, 0x7E))
-        return notASequence;
     Result r{Result::dropped, i + 1 - at, {}};
 
     // The Linux console's F1..F5: "ESC [ [ A" .. "ESC [ [ E".
@@ -245,13 +253,9 @@ KeyDecoder::Result KeyDecoder::decodeSingleShift(std::size_t at, bool inputIdle)
         field = std::min(field * 10 + (bytes_[i] - '0'), 9999);
         ++i;
     }
-    if (i - start > longestParameters)
-        return notASequence;
-    if (i >= size_)
-        return inputIdle ? notASequence : Result{};
+    if (const auto unfinished = unfinishedAt(start, i, inputIdle, notASequence))
+        return *unfinished;
     const std::uint8_t final = bytes_[i];
-    if (!inRange(final, 0x40, 0x7E))
-        return notASequence;
     Result r{Result::dropped, i + 1 - at, {}};
     if (letterKey(final, modifierBits(field), r.key) || keypadKey(final, r.key))
         r.kind = Result::stroke;

@@ -8,6 +8,7 @@
 // and the UTF-8 decoder.
 
 #include <array>
+#include <optional>
 #include <cstddef>
 #include <cstdint>
 
@@ -45,6 +46,11 @@ private:
     Result decodeEscape(std::size_t at, bool inputIdle) const;
     Result decodeControlSequence(std::size_t at, bool inputIdle) const;
     Result decodeSingleShift(std::size_t at, bool inputIdle) const;
+    // Where the sequence at `at` with its parameters from `start` to `i`
+    // stops: nothing when a final byte ends it at `i`, else what is made of
+    // a sequence that is none, or not whole yet.
+    std::optional<Result> unfinishedAt(std::size_t start, std::size_t i, bool inputIdle,
+                                       const Result& notASequence) const;
     Result decodeCharacter(std::size_t at, bool inputIdle) const;
     void consume(std::size_t count);
 
