@@ -9,6 +9,7 @@
 #include <tuple>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -324,6 +325,49 @@ TEST(TextLayer, WritesWideCharactersAndScrolls)
     EXPECT_EQ(scroll.cell(23, 0), U'2');
     EXPECT_EQ(scroll.cell(23, 1), U'9');
     EXPECT_EQ(scroll.cursorRow(), 24);
+}
+
+// Whether each row is blank, told by its cells alone.
+void expectBlankRowsAsTheCellsSay(const TextLayer& t, const std::string& after)
+{
+    bool allBlank = true;
+    for (int row = 0; row < t.rows(); ++row) {
+        bool blank = true;
+        for (int column = 0; column < TextLayer::columns; ++column)
+            blank = blank && t.cell(row, column) == U' ';
+        allBlank = allBlank && blank;
+        EXPECT_EQ(t.rowBlank(row), blank) << "row " << row << " after " << after;
+    }
+    EXPECT_EQ(t.blank(), allBlank) << "after " << after;
+}
+
+TEST(TextLayer, ARowIsBlankExactlyWhenItsCellsAre)
+{
+    TextLayer t;
+    const auto step = [&t](const std::string& what, auto change) {
+        change();
+        expectBlankRowsAsTheCellsSay(t, what);
+    };
+    step("nothing", [] {});
+    step("spaces only", [&] { t.write("    \n  \n"); });
+    step("a word", [&] { t.write("ab"); });
+    step("a wide character", [&] { t.write("\n\n計"); });
+    step("clearing row 2", [&] { t.clearRow(2); });
+    step("clearing row 4", [&] { t.clearRow(4); });
+    step("clearing the function-key row", [&] { t.clearRow(t.functionKeyRow()); });
+    step("writing on the last row", [&] {
+        for (int i = 0; i < 30; ++i)
+            t.write("\n");
+        t.write("z");
+    });
+    step("scrolling it up", [&] { t.write("\n\n\n"); });
+    step("scrolling it off the top", [&] {
+        for (int i = 0; i < 25; ++i)
+            t.write("\n");
+    });
+    step("a row full then wrapped", [&] { t.write(std::string(81, 'q')); });
+    step("clearing it all", [&] { t.clearAll(); });
+    step("a space over nothing", [&] { t.write(" "); });
 }
 
 }  // namespace

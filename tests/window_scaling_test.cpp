@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -206,6 +207,134 @@ TEST(RowSpans, TheUnionOfRowsAndItsBox)
     a.include(PixelBox{});
     a.include(RowSpans{});
     EXPECT_TRUE(a.empty());
+}
+
+TEST(RowSpans, RunsApartStayApartAndOneTooManyJoinsTheClosestTwo)
+{
+    RowSpans spans;
+    spans.include(10, 100, 110);
+    spans.include(10, 120, 130);
+    EXPECT_EQ(std::vector(spans.runs(10).begin(), spans.runs(10).end()),
+              (std::vector<ColumnSpan>{{100, 110}, {120, 130}}));
+    spans.include(10, 111, 119);  // touches both: the three are one
+    EXPECT_EQ(std::vector(spans.runs(10).begin(), spans.runs(10).end()), (std::vector<ColumnSpan>{{100, 130}}));
+
+    for (const int x : {60, 0, 30, 10})  // in no order, 10, 20 and 30 columns apart
+        spans.include(20, x, x);
+    ASSERT_EQ(spans.runs(20).size(), 4u);
+    spans.include(20, 100, 100);  // a fifth, 40 columns from the last
+    EXPECT_EQ(std::vector(spans.runs(20).begin(), spans.runs(20).end()),
+              (std::vector<ColumnSpan>{{0, 10}, {30, 30}, {60, 60}, {100, 100}}));
+    spans.include(20, 5, 65);  // over the first three
+    EXPECT_EQ(std::vector(spans.runs(20).begin(), spans.runs(20).end()),
+              (std::vector<ColumnSpan>{{0, 65}, {100, 100}}));
+    EXPECT_EQ(spans.row(20), (ColumnSpan{0, 100}));
+
+    RowSpans other;
+    other.include(20, 200, 210);
+    other.include(10, 131, 140);
+    spans.include(other);
+    EXPECT_EQ(std::vector(spans.runs(20).begin(), spans.runs(20).end()),
+              (std::vector<ColumnSpan>{{0, 65}, {100, 100}, {200, 210}}));
+    EXPECT_EQ(std::vector(spans.runs(10).begin(), spans.runs(10).end()), (std::vector<ColumnSpan>{{100, 140}}));
+    EXPECT_EQ(spans.box(), (PixelBox{0, 10, 210, 20}));
+    spans.clear();
+    EXPECT_TRUE(spans.runs(20).empty());
+}
+
+// Rows of lines crossing, drawn at random: every changed pixel lies in a
+// run, every run begins and ends on one, and a row's runs part wherever
+// fifteen unchanged pixels lie between changes (a machine word of them,
+// however it falls), unless that makes more runs than a row keeps.
+TEST(DifferingSpans, RunsHoldEveryChangeAndPartAtLongUnchangedStretches)
+{
+    std::mt19937 random(2024);
+    for (int trial = 0; trial < 3000; ++trial) {
+        std::vector<std::uint8_t> now(static_cast<std::size_t>(screenWidth * screenHeight), 0);
+        std::vector<std::uint8_t> shown = now;
+        const int y = static_cast<int>(random() % screenHeight);
+        const int left = static_cast<int>(random() % screenWidth);
+        const int right = left + static_cast<int>(random() % static_cast<unsigned>(screenWidth - left));
+        const int changes = 1 + static_cast<int>(random() % 6);
+        for (int c = 0; c < changes; ++c) {
+            const int x = static_cast<int>(random() % screenWidth);
+            const int length = 1 + static_cast<int>(random() % 12);
+            for (int i = x; i < std::min(x + length, screenWidth); ++i)
+                now[static_cast<std::size_t>(y * screenWidth + i)] = 7;
+        }
+        const std::vector<std::uint8_t> drawn = now;
+        RowSpans spans;
+        differingSpans(now, shown, {left, y, right, y}, spans);
+        SCOPED_TRACE(testing::Message() << "trial " << trial << " box " << left << ".." << right);
+        const auto changed = [&](int x) {
+            return x >= left && x <= right && drawn[static_cast<std::size_t>(y * screenWidth + x)] != 0;
+        };
+        const auto runs = spans.runs(y);
+        std::vector<bool> covered(screenWidth, false);
+        int previousRight = -2;
+        for (const ColumnSpan& run : runs) {
+            EXPECT_GT(run.left, previousRight + 1);
+            EXPECT_TRUE(changed(run.left)) << run.left;
+            EXPECT_TRUE(changed(run.right)) << run.right;
+            for (int x = run.left; x <= run.right; ++x)
+                covered[static_cast<std::size_t>(x)] = true;
+            previousRight = run.right;
+        }
+        int longStretches = 0;
+        int lastChange = -1;
+        bool parted = true;
+        for (int x = 0; x < screenWidth; ++x) {
+            if (!changed(x))
+                continue;
+            EXPECT_TRUE(covered[static_cast<std::size_t>(x)]) << x;
+            if (lastChange >= 0 && x - lastChange - 1 >= 15) {
+                ++longStretches;
+                bool between = false;
+                for (const ColumnSpan& run : runs)
+                    between = between || run.right == lastChange;
+                parted = parted && between;
+            }
+            lastChange = x;
+        }
+        if (longStretches < RowSpans::runsPerRow) {
+            EXPECT_TRUE(parted);
+        }
+        for (int x = left; x <= right; ++x)  // the shown frame kept up inside the box
+            ASSERT_EQ(shown[static_cast<std::size_t>(y * screenWidth + x)], drawn[static_cast<std::size_t>(y * screenWidth + x)]);
+    }
+}
+
+TEST(PaintPicture, OnlyTheRunsArePaintedAndConverted)
+{
+    std::vector<std::uint8_t> now(static_cast<std::size_t>(screenWidth * screenHeight), 0);
+    std::vector<std::uint8_t> shown = now;
+    now[static_cast<std::size_t>(5 * screenWidth + 10)] = 4;
+    now[static_cast<std::size_t>(5 * screenWidth + 300)] = 2;
+    RowSpans spans;
+    differingSpans(now, shown, wholeScreen, spans);
+    ASSERT_EQ(spans.runs(5).size(), 2u);
+    const ArgbPalette palette = argbPalette();
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(screenWidth * screenHeight), grey);
+    convertPixels(now, spans, palette, picture);
+    EXPECT_EQ(picture[static_cast<std::size_t>(5 * screenWidth + 10)], palette[4]);
+    EXPECT_EQ(picture[static_cast<std::size_t>(5 * screenWidth + 300)], palette[2]);
+    EXPECT_EQ(picture[static_cast<std::size_t>(5 * screenWidth + 11)], grey);  // between the runs: not converted
+    for (const int scale : {1, 2, 3})
+        for (const int offset : {0, 1}) {  // a whole scale, and one a column off it at the window's edge
+            Canvas canvas(screenWidth * scale + offset, screenHeight * scale);
+            const Rect place = pictureRect(canvas.w, canvas.h);
+            paintPicture(picture, spans, place, canvas.target(), black);
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " offset " << offset);
+            for (int ty = place.y + 5 * scale; ty < place.y + 6 * scale; ++ty) {
+                for (int k = 0; k < scale; ++k) {
+                    EXPECT_EQ(canvas.at(place.x + 10 * scale + k, ty), palette[4]);
+                    EXPECT_EQ(canvas.at(place.x + 300 * scale + k, ty), palette[2]);
+                }
+                EXPECT_EQ(canvas.at(place.x + 11 * scale, ty), grey);
+                EXPECT_EQ(canvas.at(place.x + 299 * scale + scale - 1, ty), grey);
+            }
+            EXPECT_EQ(canvas.at(place.x + 10 * scale, place.y + 6 * scale), grey);
+        }
 }
 
 bool inside(const PixelBox& box, int x, int y)

@@ -7,27 +7,6 @@
 
 namespace flyby {
 
-void PixelBox::include(int x, int y)
-{
-    if (empty()) {
-        left = right = x;
-        top = bottom = y;
-        return;
-    }
-    left = std::min(left, x);
-    right = std::max(right, x);
-    top = std::min(top, y);
-    bottom = std::max(bottom, y);
-}
-
-void PixelBox::include(const PixelBox& other)
-{
-    if (other.empty())
-        return;
-    include(other.left, other.top);
-    include(other.right, other.bottom);
-}
-
 PixelBox clippedToScreen(const PixelBox& box)
 {
     if (box.empty())

@@ -49,8 +49,26 @@ inline constexpr std::array<Rgb8, 16> rgbPalette = [] {
 struct PixelBox {
     int left = 0, top = 0, right = -1, bottom = -1;
     bool empty() const { return right < left || bottom < top; }
-    void include(int x, int y);
-    void include(const PixelBox& other);
+    // Inline: the displays widen boxes for every row they look at.
+    void include(int x, int y)
+    {
+        if (empty()) {
+            left = right = x;
+            top = bottom = y;
+            return;
+        }
+        left = x < left ? x : left;
+        right = x > right ? x : right;
+        top = y < top ? y : top;
+        bottom = y > bottom ? y : bottom;
+    }
+    void include(const PixelBox& other)
+    {
+        if (other.empty())
+            return;
+        include(other.left, other.top);
+        include(other.right, other.bottom);
+    }
     friend bool operator==(const PixelBox&, const PixelBox&) = default;
 };
 

@@ -18,6 +18,8 @@ TextLayer::TextLayer(int rows) : rows_(rows == 20 ? 20 : 25) { clearAll(); }
 
 bool TextLayer::rowBlank(int row) const
 {
+    if ((writtenRows_ >> row & 1u) == 0)
+        return true;
     for (int column = 0; column < columns; ++column)
         if (cell(row, column) != U' ')
             return false;
@@ -35,12 +37,14 @@ bool TextLayer::blank() const
 void TextLayer::clearAll()
 {
     std::fill(cells_.begin(), cells_.end(), U' ');
+    writtenRows_ = 0;
     ++revision_;
 }
 
 void TextLayer::clearRow(int row)
 {
     std::fill_n(cells_.begin() + row * columns, columns, U' ');
+    writtenRows_ &= ~(1u << row);
     ++revision_;
 }
 
@@ -52,6 +56,7 @@ void TextLayer::newLine()
     // Scroll the layer up by one row.
     std::copy(cells_.begin() + columns, cells_.begin() + rows_ * columns, cells_.begin());
     std::fill_n(cells_.begin() + (rows_ - 1) * columns, columns, U' ');
+    writtenRows_ >>= 1;  // the top row's bit goes, the bottom row's is clear
     cursorRow_ = rows_ - 1;
 }
 
@@ -61,6 +66,8 @@ void TextLayer::put(char32_t character, int width)
         newLine();
     auto at = static_cast<std::size_t>(cursorRow_ * columns + cursorColumn_);
     cells_[at] = character;
+    if (character != U' ')
+        writtenRows_ |= 1u << cursorRow_;
     if (width == 2)
         cells_[at + 1] = continuationCell;
     cursorColumn_ += width;

@@ -55,6 +55,11 @@ private:
     bool cursorShown_ = true;
     bool functionKeyRowShown_ = true;
     std::uint32_t revision_ = 0;
+    // A bit for each row a character other than a space was put in since
+    // it was last cleared: the others are blank without a look at their
+    // cells, which the animation's frames leave so.
+    std::uint32_t writtenRows_ = 0;
+    static_assert(maxRows <= 32);
 };
 
 // Whether a character takes two cells of the text layer.

@@ -3,9 +3,10 @@
 // the console's, and the text layer drawn with Unifont. One window a
 // process (it starts and quits SDL's video), never on SDL's drivers that
 // show nothing; it shows frames and keeps the window responsive while it
-// waits, and the caller paces. A frame converts and paints only each row's
-// span that changed since the frame shown, and sends the rectangle around
-// them; the whole window is painted again only when its contents were lost.
+// waits, and the caller paces. A frame converts and paints only the runs
+// of each row that changed since the frame shown, and sends a few bands of
+// rows around them; the whole window is painted again only when its
+// contents were lost.
 // Under X11 the pixels go through a shared-memory image of its own
 // (window_shm), elsewhere through SDL's window framebuffer; the X
 // connection is read once a frame. Depends on SDL2, libX11 and libXext
@@ -323,7 +324,7 @@ bool WindowDisplay::showShared()
         repaint_ = true;  // a new image: nothing of it is painted yet
     const int count = paintInto(shared_.target());
     for (int i = 0; i < count; ++i)
-        shared_.put(sent_[static_cast<std::size_t>(i)]);
+        shared_.put(sent_[static_cast<std::size_t>(i)], i + 1 == count);
     if (count > 0)
         shared_.flush();
     return true;

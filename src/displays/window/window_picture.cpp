@@ -26,12 +26,53 @@ void convertPixels(std::span<const std::uint8_t> indexed, const RowSpans& spans,
     if (spans.empty())
         return;
     for (int y = spans.box().top; y <= spans.box().bottom; ++y) {
-        const ColumnSpan& span = spans.row(y);
         const auto start = static_cast<std::size_t>(y * screenWidth);
-        for (int x = span.left; x <= span.right; ++x)
-            argb[start + static_cast<std::size_t>(x)] = palette[indexed[start + static_cast<std::size_t>(x)] & 15u];
+        for (const ColumnSpan& run : spans.runs(y))
+            for (int x = run.left; x <= run.right; ++x)
+                argb[start + static_cast<std::size_t>(x)] =
+                    palette[indexed[start + static_cast<std::size_t>(x)] & 15u];
     }
 }
+
+namespace {
+
+// Adds the runs of changed bytes from `left` to `right` of a row, both
+// changed, to row `y` at column `column` + the index. A run ends at a
+// machine word of unchanged bytes: a stretch shorter than that costs less
+// to paint than a run more does.
+void includeRuns(const std::uint8_t* a, const std::uint8_t* b, std::size_t left, std::size_t right, int y,
+                 int column, RowSpans& differing)
+{
+    std::size_t start = left;  // of the run going on
+    std::size_t end = left;    // its last changed byte found yet
+    bool open = true;
+    std::size_t i = left;
+    for (; i + 8 <= right + 1; i += 8) {
+        const std::uint64_t differs = wordAt(a + i) ^ wordAt(b + i);
+        if (differs == 0) {
+            if (open)
+                differing.include(y, column + static_cast<int>(start), column + static_cast<int>(end));
+            open = false;
+            continue;
+        }
+        if (!open)
+            start = i + firstByteOf(differs);
+        open = true;
+        end = i + lastByteOf(differs);
+    }
+    if (i <= right && !open) {  // the bytes after the last word: `right` among them
+        start = i;
+        while (a[start] == b[start])
+            ++start;
+        open = true;
+    }
+    if (i <= right)
+        end = right;
+    if (open)
+        differing.include(y, column + static_cast<int>(start), column + static_cast<int>(end));
+}
+
+}  // namespace
 
 void differingSpans(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, const PixelBox& box,
                     RowSpans& differing)
@@ -48,8 +89,8 @@ void differingSpans(std::span<const std::uint8_t> now, std::span<std::uint8_t> s
         if (left == width)
             continue;
         const std::size_t right = lastDifference(a, b, width);
+        includeRuns(a, b, left, right, y, cut.left, differing);
         std::memcpy(b + left, a + left, right - left + 1);
-        differing.include(y, cut.left + static_cast<int>(left), cut.left + static_cast<int>(right));
     }
 }
 

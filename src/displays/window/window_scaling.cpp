@@ -77,28 +77,44 @@ void widenCutRow(const std::uint32_t* source, std::uint32_t* target, int first, 
         std::fill(target + x, target + last + 1, source[sourceX]);
 }
 
-// The target rows of each span: the first widened, the rest copies of it.
+// One run of a source row on its target rows: the first widened, the rest
+// copies of it.
+void paintRun(const std::uint32_t* source, const Rect& area, const Rect& place, const PixelTarget& target,
+              int scale)
+{
+    std::uint32_t* first = target.pixels + static_cast<std::ptrdiff_t>(area.y) * target.pitchPixels;
+    const int firstColumn = area.x - place.x;
+    const int lastColumn = firstColumn + area.width - 1;
+    if (firstColumn % scale == 0 && (lastColumn + 1) % scale == 0)
+        widenSpan(source + firstColumn / scale, area.width / scale, scale, first + area.x);
+    else
+        widenCutRow(source, first + place.x, firstColumn, lastColumn, scale);
+    for (int y = 1; y < area.height; ++y)
+        std::memcpy(first + static_cast<std::ptrdiff_t>(y) * target.pitchPixels + area.x, first + area.x,
+                    sizeof(std::uint32_t) * static_cast<std::size_t>(area.width));
+}
+
 void paintScaled(std::span<const std::uint32_t> picture, const RowSpans& spans, const Rect& place,
                  const PixelTarget& target, int scale)
 {
+    // The target's columns and rows the place shows in, inclusive: the
+    // runs are cut to them.
+    const int firstX = std::max(place.x, 0);
+    const int lastX = std::min(place.x + place.width, target.width) - 1;
+    const int firstY = std::max(place.y, 0);
+    const int lastY = std::min(place.y + place.height, target.height) - 1;
     for (int sourceY = spans.box().top; sourceY <= spans.box().bottom; ++sourceY) {
-        const ColumnSpan& span = spans.row(sourceY);
-        if (span.empty())
-            continue;
-        const Rect area = targetRectOf({span.left, sourceY, span.right, sourceY}, place, target);
-        if (area.width == 0)
+        const int top = std::max(place.y + sourceY * scale, firstY);
+        const int bottom = std::min(place.y + (sourceY + 1) * scale - 1, lastY);
+        if (bottom < top)
             continue;
         const std::uint32_t* source = picture.data() + static_cast<std::ptrdiff_t>(sourceY) * screenWidth;
-        std::uint32_t* first = target.pixels + static_cast<std::ptrdiff_t>(area.y) * target.pitchPixels;
-        const int firstColumn = area.x - place.x;
-        const int lastColumn = firstColumn + area.width - 1;
-        if (firstColumn % scale == 0 && (lastColumn + 1) % scale == 0)
-            widenSpan(source + firstColumn / scale, area.width / scale, scale, first + area.x);
-        else
-            widenCutRow(source, first + place.x, firstColumn, lastColumn, scale);
-        for (int y = 1; y < area.height; ++y)
-            std::memcpy(first + static_cast<std::ptrdiff_t>(y) * target.pitchPixels + area.x, first + area.x,
-                        sizeof(std::uint32_t) * static_cast<std::size_t>(area.width));
+        for (const ColumnSpan& run : spans.runs(sourceY)) {
+            const int left = std::max(place.x + run.left * scale, firstX);
+            const int right = std::min(place.x + (run.right + 1) * scale - 1, lastX);
+            if (left <= right)
+                paintRun(source, {left, top, right - left + 1, bottom - top + 1}, place, target, scale);
+        }
     }
 }
 

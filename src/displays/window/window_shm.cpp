@@ -133,11 +133,13 @@ PixelTarget SharedImage::target()
             image_->height};
 }
 
-void SharedImage::put(const Rect& area)
+void SharedImage::put(const Rect& area, bool last)
 {
+    // The server reads the puts in order: the last one's completion says
+    // it has read them all.
     XShmPutImage(display_, window_, gc_, image_, area.x, area.y, area.x, area.y, static_cast<unsigned>(area.width),
-                 static_cast<unsigned>(area.height), True);
-    reading_ = true;
+                 static_cast<unsigned>(area.height), last ? True : False);
+    reading_ = reading_ || last;
 }
 
 void SharedImage::flush() { XFlush(display_); }

@@ -37,8 +37,9 @@ public:
     // for only when it has not said so yet).
     PixelTarget target();
 
-    // Sends `area` of the image to the window, once flush() is called.
-    void put(const Rect& area);
+    // Sends `area` of the image to the window, once flush() is called;
+    // `last` for the last put before the image is painted again.
+    void put(const Rect& area, bool last);
     void flush();
 
     // Gives the image, its connection and the server's resources back;

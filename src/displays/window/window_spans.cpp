@@ -7,16 +7,50 @@
 
 namespace flyby::window {
 
-void RowSpans::include(int y, int left, int right)
+// A run that meets others, or comes before one, or one too many.
+void RowSpans::join(Row& row, int y, int left, int right)
 {
-    ColumnSpan& span = rows_[static_cast<std::size_t>(y)];
-    if (span.empty()) {
-        span = {left, right};
-    } else {
-        span.left = std::min(span.left, left);
-        span.right = std::max(span.right, right);
-    }
     box_.include(PixelBox{left, y, right, y});
+    // The row's runs with the new one in its place, those it meets joined
+    // to it: one more than a row keeps, at most.
+    std::array<ColumnSpan, runsPerRow + 1> joined;
+    ColumnSpan added{left, right};
+    int count = 0;
+    bool placed = false;
+    for (const ColumnSpan& run : std::span(row.runs).first(static_cast<std::size_t>(row.count))) {
+        if (run.right + 1 < added.left) {
+            joined[static_cast<std::size_t>(count++)] = run;
+        } else if (added.right + 1 < run.left) {
+            if (!placed)
+                joined[static_cast<std::size_t>(count++)] = added;
+            placed = true;
+            joined[static_cast<std::size_t>(count++)] = run;
+        } else {
+            added = {std::min(added.left, run.left), std::max(added.right, run.right)};
+        }
+    }
+    if (!placed)
+        joined[static_cast<std::size_t>(count++)] = added;
+    if (count > runsPerRow) {
+        // Too many: the two with the fewest columns between them become one.
+        int closest = 0;
+        for (int i = 1; i + 1 < count; ++i)
+            if (joined[static_cast<std::size_t>(i + 1)].left - joined[static_cast<std::size_t>(i)].right <
+                joined[static_cast<std::size_t>(closest + 1)].left - joined[static_cast<std::size_t>(closest)].right)
+                closest = i;
+        const auto c = static_cast<std::size_t>(closest);
+        joined[c].right = joined[c + 1].right;
+        std::copy(joined.begin() + closest + 2, joined.begin() + count, joined.begin() + closest + 1);
+        --count;
+    }
+    std::copy(joined.begin(), joined.begin() + count, row.runs.begin());
+    row.count = count;
+}
+
+ColumnSpan RowSpans::row(int y) const
+{
+    const std::span<const ColumnSpan> r = runs(y);
+    return r.empty() ? ColumnSpan{} : ColumnSpan{r.front().left, r.back().right};
 }
 
 void RowSpans::include(const PixelBox& box)
@@ -32,16 +66,23 @@ void RowSpans::include(const RowSpans& other)
 {
     if (other.empty())
         return;
+    if (empty()) {  // as a frame shown at once leaves it: a copy
+        std::copy(other.rows_.begin() + other.box_.top, other.rows_.begin() + other.box_.bottom + 1,
+                  rows_.begin() + other.box_.top);
+        box_ = other.box_;
+        return;
+    }
     for (int y = other.box_.top; y <= other.box_.bottom; ++y)
-        if (const ColumnSpan& span = other.row(y); !span.empty())
-            include(y, span.left, span.right);
+        for (const ColumnSpan& run : other.runs(y))
+            include(y, run.left, run.right);
 }
 
 void RowSpans::clear()
 {
     if (box_.empty())
         return;
-    std::fill(rows_.begin() + box_.top, rows_.begin() + box_.bottom + 1, ColumnSpan{});
+    for (int y = box_.top; y <= box_.bottom; ++y)
+        rows_[static_cast<std::size_t>(y)].count = 0;
     box_ = {};
 }
 
@@ -60,7 +101,7 @@ int bandsOf(const RowSpans& spans, int wasteLimit, std::span<PixelBox> bands)
     if (spans.empty() || bands.empty())
         return count;
     for (int y = spans.box().top; y <= spans.box().bottom; ++y) {
-        const ColumnSpan& span = spans.row(y);
+        const ColumnSpan span = spans.row(y);
         if (span.empty())
             continue;
         const PixelBox row{span.left, y, span.right, y};

@@ -1,9 +1,10 @@
 #pragma once
-// What changed in the 640x400 picture, row by row: each row's one span of
-// columns (from its first to its last changed pixel), and the box around
-// them all. A frame converts and paints just these spans, so its cost
-// follows the lines drawn and erased, not the box around them. Plain memory
-// of a fixed size (no allocation), no SDL.
+// What changed in the 640x400 picture, row by row: each row's runs of
+// changed columns (a few at most, in order, apart from each other), and the
+// box around them all. A frame converts and paints just these runs, so its
+// cost follows the lines drawn and erased, not the span from a row's first
+// change to its last, which the lines crossing a row leave mostly unchanged.
+// Plain memory of a fixed size (no allocation), no SDL.
 
 #include <array>
 #include <span>
@@ -21,25 +22,52 @@ struct ColumnSpan {
 
 class RowSpans {
 public:
-    // Widens row `y`'s span to hold columns `left` to `right` (on the screen).
-    void include(int y, int left, int right);
+    // The runs a row keeps; one more joins the two closest.
+    static constexpr int runsPerRow = 4;
+
+    // Adds columns `left` to `right` of row `y` (on the screen): runs it
+    // overlaps or touches become one with it.
+    void include(int y, int left, int right)
+    {
+        // Inline for the common case: runs come left to right, each apart
+        // from the one before.
+        Row& r = rows_[static_cast<std::size_t>(y)];
+        if (r.count == 0 || (r.count < runsPerRow && r.runs[static_cast<std::size_t>(r.count - 1)].right + 1 < left)) {
+            r.runs[static_cast<std::size_t>(r.count++)] = {left, right};
+            box_.include(PixelBox{left, y, right, y});
+            return;
+        }
+        join(r, y, left, right);
+    }
     // Every row of `box` (clipped to the screen), its columns.
     void include(const PixelBox& box);
-    // Row by row, the spans of `other` too.
+    // Row by row, the runs of `other` too.
     void include(const RowSpans& other);
     void clear();
 
     bool empty() const { return box_.empty(); }
-    // The box around every span: the union of the rows.
+    // The box around every run: the union of the rows.
     const PixelBox& box() const { return box_; }
-    const ColumnSpan& row(int y) const { return rows_[static_cast<std::size_t>(y)]; }
+    // Row `y` from its first changed column to its last; empty when none changed.
+    ColumnSpan row(int y) const;
+    // Row `y`'s runs, left to right.
+    std::span<const ColumnSpan> runs(int y) const
+    {
+        const Row& r = rows_[static_cast<std::size_t>(y)];
+        return std::span(r.runs).first(static_cast<std::size_t>(r.count));
+    }
 
 private:
-    std::array<ColumnSpan, screenHeight> rows_{};
+    struct Row {
+        std::array<ColumnSpan, runsPerRow> runs{};
+        int count = 0;
+    };
+    void join(Row& row, int y, int left, int right);
+    std::array<Row, screenHeight> rows_{};
     PixelBox box_;
 };
 
-// The spans in at most `bands.size()` boxes of rows beside each other, top
+// The runs in at most `bands.size()` boxes of rows beside each other, top
 // to bottom, each the box around its rows' spans: fewer pixels to send
 // than the one box around them all, in a few requests. A band takes in the
 // next row with a span unless that would add more than `wasteLimit` pixels

@@ -27,6 +27,7 @@ const char* programName = "flyby";
 volatile std::sig_atomic_t watchedGone = 0;
 XID watched = 0;
 Display* connection = nullptr;  // SDL's, once a window is open
+unsigned long flushedBefore = 0;  // the request after those the last flush sent
 unsigned long protocolErrorCount = 0;
 
 int onProtocolError(Display*, XErrorEvent* error)
@@ -123,6 +124,7 @@ void watchWindow(SDL_Window* window)
     // window's destruction on only as an X event of its own.
     Window id = 0;
     connection = displayOf(window, &id);
+    flushedBefore = 0;
     if (connection == nullptr)
         return;
     watched = id;
@@ -194,7 +196,13 @@ Input waitForInput(std::chrono::nanoseconds timeout)
 {
     if (connection == nullptr)
         return Input::noConnection;
-    XFlush(connection);
+    // Xlib's flush also reads the connection, two calls into the kernel
+    // that find nothing a frame; a request made since the last one is what
+    // calls for it.
+    if (NextRequest(connection) != flushedBefore) {
+        XFlush(connection);
+        flushedBefore = NextRequest(connection);
+    }
     if (XEventsQueued(connection, QueuedAlready) > 0)
         return Input::arrived;  // read already, along with a reply
     pollfd readable{ConnectionNumber(connection), POLLIN, 0};
