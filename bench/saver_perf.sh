@@ -1,29 +1,30 @@
 #!/usr/bin/env bash
-# The window's and flyby-saver's costs beside the xscreensaver hack qix, in
-# one run under a private Xvfb at 1280x1024 with a window manager (evilwm),
-# so that FLYBY_FULLSCREEN=1 is the whole screen:
-#   - CPU share of one core at 60 frames a second, at 640x400 (a window
-#     made for the hacks, as xscreensaver's preview; flyby's own window at
-#     scale 1) and full screen (flyby's window full screen, the hacks on
-#     the root window), for flyby's window, flyby-saver and qix: the
-#     program's utime+stime and the X server's from /proc/PID/stat, in
-#     ROUNDS interleaved rounds (each round runs every program once, so
-#     load from elsewhere falls on both sides of a ratio alike); the frames
-#     drawn are counted from the X server's DAMAGE reports over the same
-#     time. Printed per size, as costs of a frame (a share divided by the
-#     frames a second, so that a hack a few frames a second off 60 is
-#     neither helped nor hurt): flyby's over qix's, and flyby's plus the X
-#     server's over qix's plus the X server's, medians and ranges over the
-#     rounds (goals: at most 1.5 and at most 1.0),
+# The window's and flyby-saver's costs beside the xscreensaver hack qix,
+# each under a private Xvfb at 1280x1024 with a window manager (evilwm), so
+# that FLYBY_FULLSCREEN=1 is the whole screen:
+#   - CPU time a frame at 60 frames a second, at 640x400 (a window made for
+#     the hacks, as xscreensaver's preview; flyby's own window at scale 1)
+#     and full screen (flyby's window full screen, the hacks on the root
+#     window), for flyby's window, flyby-saver and qix: the program's and
+#     its X server's CPU time in nanoseconds from the scheduler's counts,
+#     over the frames drawn, counted from the X server's DAMAGE reports.
+#     The three run at the same time, each with an X server of its own, so
+#     that what else the machine runs (other builds, other guests of the
+#     host) falls on all three alike; in ROUNDS rounds, each program on
+#     another of the three servers in turn. Printed per size: flyby's
+#     cost over qix's, and flyby's plus its X server's over qix's plus
+#     its X server's, per round, then medians and ranges (goals: at most
+#     1.5 and at most 1.0),
 #   - launch to the first picture on the screen, timed from the X server's
 #     events (the map, then the first damage), flyby against an empty SDL
 #     window, medians of alternating runs (goal: at most 1.1x),
 #   - flyby-saver's resident memory and CPU share over about 100,000 frames
 #     (goal: flat).
-# The X server runs on one core and the measured program on another
-# (taskset), both named by BENCH_CPUS ("X,PROGRAM"; default the last two).
-# qix's -delay is what it sleeps after each frame; it is calibrated first,
-# twice over, so that qix draws about 60 frames a second, as flyby does.
+# Each X server runs on a core of its own and its program on another
+# (taskset), named by BENCH_CPUS ("X1,P1,X2,P2,X3,P3"; default the last
+# six). qix's -delay is what it sleeps after each frame; it is calibrated
+# first, twice over, so that qix draws about 60 frames a second, as flyby
+# does.
 # Usage: bench/saver_perf.sh BUILD-DIR [SECONDS [ROUNDS]]
 #   FLYBY_PROGRAMS=DIR takes flyby and flyby-saver from DIR (another build)
 #   PARTS="cpu launch memory" chooses what is measured (default all three)
@@ -31,7 +32,7 @@
 set -euo pipefail
 build=${1:?usage: saver_perf.sh BUILD-DIR [SECONDS [ROUNDS]]}
 seconds=${2:-20}
-rounds=${3:-4}
+rounds=${3:-6}
 programs=${FLYBY_PROGRAMS:-$build}
 parts=${PARTS:-cpu launch memory}
 flyby=$programs/flyby
@@ -45,107 +46,146 @@ for tool in "$flyby" "$saver" "$empty" "$watch" "$count" "$holder" "$qix"; do
     [ -x "$tool" ] || { echo "saver_perf.sh: $tool is missing" >&2; exit 1; }
 done
 command -v evilwm >/dev/null || { echo "saver_perf.sh: evilwm is missing" >&2; exit 1; }
-last=$(($(nproc) - 1))
-cpus=${BENCH_CPUS:-$((last - 1)),$last}
-xcpu=${cpus%,*}
-pcpu=${cpus#*,}
+[ "$(nproc)" -ge 6 ] || [ -n "${BENCH_CPUS:-}" ] || { echo "saver_perf.sh: needs six cores, or BENCH_CPUS" >&2; exit 1; }
+IFS=, read -r -a cpu_list <<<"${BENCH_CPUS:-$(seq -s, $(($(nproc) - 6)) $(($(nproc) - 1)))}"
+[ "${#cpu_list[@]}" -eq 6 ] || { echo "saver_perf.sh: BENCH_CPUS names six CPUs" >&2; exit 1; }
 work=$(mktemp -d)
-xvfb_pid=
-wm_pid=
-pid=
-holder_pid=
+helpers=()  # X servers, window managers, holders: ended last
+running=()  # the programs measured
 cleanup() {
-    [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
-    [ -z "$holder_pid" ] || kill "$holder_pid" 2>/dev/null || true
-    [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    local p
+    for p in "${running[@]}" ; do kill -KILL "$p" 2>/dev/null || true; done
+    for p in "${helpers[@]}"; do kill "$p" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-taskset -c "$xcpu" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 unset WAYLAND_DISPLAY
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-taskset -c "$xcpu" evilwm -fn fixed >/dev/null 2>&1 &
-wm_pid=$!
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# CPU time in nanoseconds, summed over the process's threads: the
+# scheduler's own count (/proc/PID/task/TID/schedstat), not utime+stime,
+# whose 10 ms ticks a share of 1% over 30 s holds only 30 of.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%.0f", n}'; }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 now() { date +%s.%N; }
-share() { awk -v c="$1" -v hz="$ticks" -v a="$2" -v b="$3" 'BEGIN {printf "%.3f", 100 * c / hz / (b - a)}'; }
-stop() { [ -z "$pid" ] || { kill -TERM "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; pid=; }; }
-pinned=(taskset -c "$pcpu")  # an array, not a function: $! is then the program itself
+share() { awk -v c="$1" -v a="$2" -v b="$3" 'BEGIN {printf "%.3f", 100 * c / 1e9 / (b - a)}'; }
 
-# A 640x400 window for the hacks to draw into, as xscreensaver's preview.
-mkfifo "$work/hold"
-"$holder" 640 400 <"$work/hold" >"$work/held" &
-holder_pid=$!
-exec 7>"$work/hold"
-for _ in $(seq 100); do [ -s "$work/held" ] && break; sleep 0.1; done
-small=$(head -n 1 "$work/held")
+# Three X servers ("lanes"), each with its window manager and a 640x400
+# window for the hacks to draw into, as xscreensaver's preview.
+displays=() xvfbs=() small=() pcpus=()
+for lane in 0 1 2; do
+    xcpu=${cpu_list[$((2 * lane))]}
+    pcpus[lane]=${cpu_list[$((2 * lane + 1))]}
+    taskset -c "$xcpu" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+        3>"$work/display$lane" >/dev/null 2>&1 &
+    xvfbs[lane]=$!
+    helpers+=("$!")
+    for _ in $(seq 100); do [ -s "$work/display$lane" ] && break; sleep 0.1; done
+    displays[lane]=":$(tr -d '[:space:]' <"$work/display$lane")"
+    for _ in $(seq 100); do DISPLAY=${displays[lane]} xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+    DISPLAY=${displays[lane]} taskset -c "$xcpu" evilwm -fn fixed >/dev/null 2>&1 &
+    helpers+=("$!")
+    mkfifo "$work/hold$lane"
+    DISPLAY=${displays[lane]} "$holder" 640 400 <"$work/hold$lane" >"$work/held$lane" &
+    helpers+=("$!")
+    exec {hold_fd}>"$work/hold$lane"  # held open until the script ends
+    for _ in $(seq 100); do [ -s "$work/held$lane" ] && break; sleep 0.1; done
+    small[lane]=$(head -n 1 "$work/held$lane")
+done
 
-# The window flyby maps and draws in (SDL may map one and replace it).
+# start LANE COMMAND...: runs it on LANE's display and CPU; its pid in $started.
+start() {
+    local lane=$1
+    shift
+    DISPLAY=${displays[lane]} taskset -c "${pcpus[lane]}" "$@" </dev/null >/dev/null 2>&1 &
+    started=$!
+    running+=("$started")
+}
+stop_all() {
+    local p
+    for p in "${running[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
+    for p in "${running[@]}"; do wait "$p" 2>/dev/null || true; done
+    running=()
+}
+
+# The window flyby maps and draws in on LANE (SDL may map one and replace it).
 own_window() {
-    local id deadline=$((SECONDS + 30))
+    local lane=$1 pid=$2 id deadline=$((SECONDS + 30))
     while [ "$SECONDS" -lt "$deadline" ]; do
-        id=$(xdotool search --onlyvisible --pid "$pid" --name '^flyby$' 2>/dev/null | tail -n 1)
+        id=$(DISPLAY=${displays[lane]} xdotool search --onlyvisible --pid "$pid" --name '^flyby$' 2>/dev/null | tail -n 1)
         [ -n "$id" ] && { echo "$id"; return; }
         sleep 0.1
     done
 }
 
-# cpu NAME WINDOW COMMAND...: runs it for $seconds after two seconds' start,
-# prints its share of one core, the X server's and the frames a second
-# drawn in WINDOW ("own" for flyby's own window).
-cpu() {
-    local name=$1 window=$2 t0 t1 c0 c1 x0 x1 frames
-    shift 2
-    "${pinned[@]}" "$@" </dev/null >/dev/null 2>&1 &
-    pid=$!
-    sleep 1
-    [ "$window" = own ] && window=$(own_window)
-    sleep 1
-    t0=$(now); c0=$(cpu_ticks "$pid"); x0=$(cpu_ticks "$xvfb_pid")
-    frames=$("${pinned[@]}" "$count" "$window" "$seconds" | awk '{print $2}')
-    t1=$(now); c1=$(cpu_ticks "$pid"); x1=$(cpu_ticks "$xvfb_pid")
-    stop
-    printf '%s %s %s %s\n' "$name" "$(share $((c1 - c0)) "$t0" "$t1")" "$(share $((x1 - x0)) "$t0" "$t1")" "$frames"
-}
-
-# qix_delay WINDOW-OPTION...: the -delay that gives 60 frames a second: a
-# frame takes 1/fps, of which qix sleeps its delay and draws the rest.
+# qix_delay WINDOW-OPTION...: on lane 0, the -delay that gives 60 frames a
+# second: a frame takes 1/fps, of which qix sleeps its delay and draws the rest.
 qix_delay() {
     local fps target delay=16667 pass
     [ "$1" = -root ] && target=root || target=$2
     for pass in 1 2; do
-        "${pinned[@]}" "$qix" "$@" -delay "$delay" </dev/null >/dev/null 2>&1 &
-        pid=$!
+        start 0 "$qix" "$@" -delay "$delay"
         sleep 1
-        fps=$("${pinned[@]}" "$count" "$target" 5 | awk '{print $2}')
-        stop
+        fps=$(DISPLAY=${displays[0]} taskset -c "${pcpus[0]}" "$count" "$target" 5 | awk '{print $2}')
+        stop_all
         delay=$(awk -v d="$delay" -v f="$fps" 'BEGIN {d = d - (1e6 / f - 1e6 / 60); printf "%d", (d > 1000 ? d : 1000)}')
     done
     echo "$delay"
 }
 
+# measure SIZE ROUND: flyby's window, qix and flyby-saver at SIZE at the same
+# time, each on a lane of its own (another one each round), for $seconds
+# after two seconds' start; a line for each: "SIZE NAME SHARE XSHARE FPS".
+measure() {
+    local size=$1 round=$2 p lane name window
+    local -a names=(flyby-window qix flyby-saver) pids lanes windows c0 x0 c1 x1
+    local frame=(env FLYBY_FRAME_MS=16.667 FLYBY_CLOCK=12:34:56) t0 t1 counting=()
+    for p in 0 1 2; do
+        lane=$(((p + round) % 3))
+        lanes[p]=$lane
+        case "$size ${names[p]}" in
+        "640x400 flyby-window") start "$lane" "${frame[@]}" FLYBY_SCALE=1 "$flyby"; windows[p]=own ;;
+        "640x400 qix") start "$lane" "$qix" -window-id "${small[lane]}" -delay "$small_delay"; windows[p]=${small[lane]} ;;
+        "640x400 flyby-saver") start "$lane" "${frame[@]}" "$saver" --window-id "${small[lane]}"; windows[p]=${small[lane]} ;;
+        "1280x1024 flyby-window") start "$lane" "${frame[@]}" FLYBY_FULLSCREEN=1 "$flyby"; windows[p]=own ;;
+        "1280x1024 qix") start "$lane" "$qix" -root -delay "$root_delay"; windows[p]=root ;;
+        "1280x1024 flyby-saver") start "$lane" "${frame[@]}" "$saver" --root; windows[p]=root ;;
+        esac
+        pids[p]=$started
+    done
+    sleep 1
+    for p in 0 1 2; do
+        [ "${windows[p]}" = own ] && windows[p]=$(own_window "${lanes[p]}" "${pids[p]}")
+    done
+    sleep 1
+    t0=$(now)
+    for p in 0 1 2; do
+        c0[p]=$(cpu_ns "${pids[p]}")
+        x0[p]=$(cpu_ns "${xvfbs[${lanes[p]}]}")
+        DISPLAY=${displays[${lanes[p]}]} taskset -c "${pcpus[${lanes[p]}]}" "$count" "${windows[p]}" "$seconds" \
+            >"$work/frames$p" &
+        counting+=("$!")
+    done
+    for p in "${counting[@]}"; do wait "$p"; done
+    t1=$(now)
+    for p in 0 1 2; do
+        c1[p]=$(cpu_ns "${pids[p]}")
+        x1[p]=$(cpu_ns "${xvfbs[${lanes[p]}]}")
+    done
+    stop_all
+    for p in 0 1 2; do
+        printf '%s %s %s %s %s\n' "$size" "${names[p]}" "$(share $((c1[p] - c0[p])) "$t0" "$t1")" \
+            "$(share $((x1[p] - x0[p])) "$t0" "$t1")" "$(awk '{print $2}' "$work/frames$p")"
+    done
+}
 if [[ " $parts " == *" cpu "* ]]; then
-    small_delay=$(qix_delay -window-id "$small")
+    small_delay=$(qix_delay -window-id "${small[0]}")
     root_delay=$(qix_delay -root)
-    frame=(env FLYBY_FRAME_MS=16.667 FLYBY_CLOCK=12:34:56)
     for round in $(seq "$rounds"); do
-        cpu "640x400 flyby-window" own "${frame[@]}" FLYBY_SCALE=1 "$flyby"
-        cpu "640x400 qix" "$small" "$qix" -window-id "$small" -delay "$small_delay"
-        cpu "640x400 flyby-saver" "$small" "${frame[@]}" "$saver" --window-id "$small"
-        cpu "1280x1024 flyby-window" own "${frame[@]}" FLYBY_FULLSCREEN=1 "$flyby"
-        cpu "1280x1024 qix" root "$qix" -root -delay "$root_delay"
-        cpu "1280x1024 flyby-saver" root "${frame[@]}" "$saver" --root
+        measure 640x400 "$round"
+        measure 1280x1024 "$round"
     done >"$work/cpu"
-    echo "CPU share of one core at 60 frames a second, $rounds rounds of ${seconds} s (X server on CPU $xcpu," \
-        "programs on CPU $pcpu; qix -delay $small_delay at 640x400, $root_delay full screen):"
+    echo "CPU share of one core at 60 frames a second, $rounds rounds of ${seconds} s, the three programs at once" \
+        "(X servers and programs on CPUs ${cpu_list[*]}; qix -delay $small_delay at 640x400, $root_delay full screen):"
     awk '
         function median(list, n,   i, j, t, v) {
             split(list, v, " ")
@@ -185,6 +225,7 @@ fi
 if [[ " $parts " == *" launch "* ]]; then
     # Start-up: launch to the first picture, alternating the programs.
     median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+    pinned=(env DISPLAY="${displays[0]}" taskset -c "${pcpus[0]}")
     for _ in $(seq 9); do
         "${pinned[@]}" "$watch" "$empty" >>"$work/empty"
         "${pinned[@]}" "$watch" env FLYBY_CLOCK=12:34:56 FLYBY_SCALE=1 "$flyby" >>"$work/flyby"
@@ -203,16 +244,16 @@ fi
 
 if [[ " $parts " == *" memory "* ]]; then
     # Memory and CPU over about 100,000 frames of half a millisecond each.
-    FLYBY_FRAME_MS=0.5 FLYBY_CLOCK=12:34:56 "${pinned[@]}" "$saver" --window-id "$small" </dev/null >/dev/null 2>&1 &
-    pid=$!
+    start 0 env FLYBY_FRAME_MS=0.5 FLYBY_CLOCK=12:34:56 "$saver" --window-id "${small[0]}"
+    pid=$started
     sleep 1
     echo "flyby-saver over about 100,000 frames (0.5 ms each, 640x400):"
-    t0=$(now); c0=$(cpu_ticks "$pid")
+    t0=$(now); c0=$(cpu_ns "$pid")
     for step in 1 2 3 4 5; do
         sleep 10
-        t1=$(now); c1=$(cpu_ticks "$pid")
+        t1=$(now); c1=$(cpu_ns "$pid")
         echo "  after ~$((step * 20000)) frames: resident $(rss_kb "$pid") kB, CPU $(share $((c1 - c0)) "$t0" "$t1")% of one core"
         t0=$t1; c0=$c1
     done
-    stop
+    stop_all
 fi
