@@ -301,6 +301,47 @@ TEST(Clears, EveryPixelIsCleared)
     EXPECT_TRUE(litPixels(*s).empty());
 }
 
+// Lines at random, some far off the screen: each row's lit columns run
+// exactly from its first lit pixel to its last, and a clear blanks them all.
+TEST(GraphicsScreen, EachRowsLitColumnsAreItsFirstAndLastLitPixels)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-200.0f, 840.0f);
+    auto s = blankScreen();
+    for (int frame = 0; frame < 40; ++frame) {
+        const int lines = 1 + frame % 7;
+        for (int i = 0; i < lines; ++i)
+            s->drawLine(coordinate(random), coordinate(random), coordinate(random), coordinate(random),
+                        static_cast<std::int16_t>(1 + i % 15));
+        if (frame % 5 == 0)
+            s->drawLine(100.0f, 50.0f, 100.0f, 50.0f, 3);  // a single pixel
+        for (int y = 0; y < screenHeight; ++y) {
+            int first = screenWidth, last = -1;
+            for (int x = 0; x < screenWidth; ++x)
+                if (s->pixel(x, y) != 0) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            const LitColumns& lit = s->litRows()[static_cast<std::size_t>(y)];
+            if (last < 0)
+                ASSERT_TRUE(lit.empty()) << "frame " << frame << " row " << y;
+            else
+                ASSERT_EQ(lit, (LitColumns{static_cast<std::int16_t>(first), static_cast<std::int16_t>(last)}))
+                    << "frame " << frame << " row " << y;
+        }
+        if (frame % 3 != 2)  // now and then two frames' lines before a clear
+            s->clearGraphics();
+        if (frame % 3 == 0) {
+            ASSERT_TRUE(litPixels(*s).empty());
+            for (const LitColumns& lit : s->litRows())
+                ASSERT_TRUE(lit.empty());
+        }
+    }
+    s->clearScreen();
+    for (const LitColumns& lit : s->litRows())
+        ASSERT_TRUE(lit.empty());
+}
+
 TEST(TextLayer, WritesWideCharactersAndScrolls)
 {
     TextLayer t(20);

@@ -182,6 +182,41 @@ TEST(DifferingSpans, EveryWidthFindsTheFirstAndLastChangeInTheBoxOnly)
     }
 }
 
+// Frames of lines at random, some shown and some drawn over before they
+// are: what the frame's lit columns find is what a look at every pixel
+// finds, and the shown frame is the screen's after each.
+TEST(DifferingSpans, TheLitColumnsOfTwoFramesHoldEveryChange)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> coordinate(-100.0f, 740.0f);
+    GraphicsScreen screen;
+    std::vector<std::uint8_t> shown(static_cast<std::size_t>(screenWidth * screenHeight), 0);
+    std::vector<std::uint8_t> shownEverywhere = shown;
+    std::array<LitColumns, screenHeight> before{};
+    PixelBox previous;
+    for (int frame = 0; frame < 60; ++frame) {
+        screen.clearGraphics();
+        for (int i = 0; i < 12; ++i)
+            screen.drawLine(coordinate(random), coordinate(random), coordinate(random), coordinate(random),
+                            static_cast<std::int16_t>(1 + (frame + i) % 15));
+        if (frame % 4 == 3)
+            continue;  // a frame drawn and never shown
+        PixelBox rows = previous;
+        rows.include(screen.litBox());
+        RowSpans fromColumns;
+        differingSpans(screen.pixels(), shown, rows, before, screen.litRows(), fromColumns);
+        RowSpans fromEverything;
+        differingSpans(screen.pixels(), shownEverywhere, wholeScreen, fromEverything);
+        for (int y = 0; y < screenHeight; ++y)
+            ASSERT_EQ(std::vector(fromColumns.runs(y).begin(), fromColumns.runs(y).end()),
+                      std::vector(fromEverything.runs(y).begin(), fromEverything.runs(y).end()))
+                << "frame " << frame << " row " << y;
+        ASSERT_TRUE(std::equal(shown.begin(), shown.end(), screen.pixels().begin())) << "frame " << frame;
+        std::copy(screen.litRows().begin(), screen.litRows().end(), before.begin());
+        previous = screen.litBox();
+    }
+}
+
 TEST(RowSpans, TheUnionOfRowsAndItsBox)
 {
     RowSpans a;
@@ -436,6 +471,8 @@ TEST(PaintPicture, SpansAtEveryScaleTouchOnlyTheirOwnPixels)
     spans.include(2, 639, 639);    // the right edge
     spans.include(200, 10, 12);
     spans.include(201, 300, 500);  // rows beside each other with spans apart
+    spans.include(201, 560, 561);  // and a row of runs apart
+    spans.include(201, 520, 520);
     spans.include(399, 0, 639);    // the bottom row
     for (const int scale : {1, 2, 3, 4, 5}) {
         Canvas canvas(screenWidth * scale + 6, screenHeight * scale + 4);
@@ -447,9 +484,10 @@ TEST(PaintPicture, SpansAtEveryScaleTouchOnlyTheirOwnPixels)
             for (int x = 0; x < canvas.w; ++x) {
                 const bool inPlace = x >= place.x && x < place.x + place.width && y >= place.y &&
                                      y < place.y + place.height;
-                const ColumnSpan span = inPlace ? spans.row((y - place.y) / scale) : ColumnSpan{};
                 const int sourceX = (x - place.x) / scale;
-                const bool inSpan = inPlace && sourceX >= span.left && sourceX <= span.right;
+                bool inSpan = false;
+                for (const ColumnSpan& run : inPlace ? spans.runs((y - place.y) / scale) : spans.runs(3))
+                    inSpan = inSpan || (inPlace && sourceX >= run.left && sourceX <= run.right);
                 ASSERT_EQ(canvas.at(x, y), inSpan ? plainlyScaled(picture, place, scale, x, y) : grey)
                     << "scale " << scale << " at " << x << "," << y;
             }

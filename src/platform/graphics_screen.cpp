@@ -26,9 +26,14 @@ void GraphicsScreen::fillBlack()
     if (litBox_.empty())
         return;
     // Only what was drawn since the last clear can be lit.
-    const auto width = static_cast<std::size_t>(litBox_.right - litBox_.left + 1);
-    for (int y = litBox_.top; y <= litBox_.bottom; ++y)
-        std::memset(&pixels_[static_cast<std::size_t>(y * screenWidth + litBox_.left)], 0, width);
+    for (int y = litBox_.top; y <= litBox_.bottom; ++y) {
+        LitColumns& lit = litRows_[static_cast<std::size_t>(y)];
+        if (lit.empty())
+            continue;
+        std::memset(&pixels_[static_cast<std::size_t>(y * screenWidth + lit.left)], 0,
+                    static_cast<std::size_t>(lit.right - lit.left + 1));
+        lit = {};
+    }
     litBox_ = {};
 }
 
@@ -36,6 +41,7 @@ void GraphicsScreen::clearScreen()
 {
     pixels_.fill(0);
     litBox_ = {};
+    litRows_.fill({});
     text_.clearAll();
     text_.homeCursor();
     text_.showCursor(false);
@@ -134,35 +140,55 @@ void GraphicsScreen::plotLine(int x1, int y1, int x2, int y2, std::uint8_t colou
     const int dx = std::abs(x2 - x1);
     const int dy = std::abs(y2 - y1);
     const int stepX = x1 < x2 ? 1 : -1;
-    const int stepY = y1 < y2 ? screenWidth : -screenWidth;
+    const int stepRow = y1 < y2 ? 1 : -1;
+    const int stepY = stepRow * screenWidth;
     std::uint8_t* p = &pixels_[static_cast<std::size_t>(y1 * screenWidth + x1)];
+    // Row `y` holds the columns from `a` to `b` (either way round) too.
+    const auto note = [this](int y, int a, int b) {
+        LitColumns& lit = litRows_[static_cast<std::size_t>(y)];
+        lit.left = static_cast<std::int16_t>(std::min<int>(lit.left, std::min(a, b)));
+        lit.right = static_cast<std::int16_t>(std::max<int>(lit.right, std::max(a, b)));
+    };
 
     // Bresenham along the major axis, from the first endpoint to the second.
+    int x = x1;
+    int y = y1;
     if (dx >= dy) {
+        // A row's pixels lie side by side: its columns are noted as the
+        // line leaves it.
+        int rowStart = x1;
         int error = 2 * dy - dx;
         for (int i = 0;; ++i) {
             *p = colour;
             if (i == dx)
                 break;
             if (error > 0) {
+                note(y, rowStart, x);
                 p += stepY;
+                y += stepRow;
+                rowStart = x + stepX;
                 error -= 2 * dx;
             }
             error += 2 * dy;
             p += stepX;
+            x += stepX;
         }
+        note(y, rowStart, x);
     } else {
         int error = 2 * dx - dy;
         for (int i = 0;; ++i) {
             *p = colour;
+            note(y, x, x);
             if (i == dy)
                 break;
             if (error > 0) {
                 p += stepX;
+                x += stepX;
                 error -= 2 * dy;
             }
             error += 2 * dx;
             p += stepY;
+            y += stepRow;
         }
     }
 }

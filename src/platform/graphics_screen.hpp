@@ -74,6 +74,13 @@ struct PixelBox {
 
 inline constexpr PixelBox wholeScreen{0, 0, screenWidth - 1, screenHeight - 1};
 
+// Columns `left` to `right` of a row, inclusive; empty when right < left.
+struct LitColumns {
+    std::int16_t left = screenWidth, right = -1;
+    bool empty() const { return right < left; }
+    friend bool operator==(const LitColumns&, const LitColumns&) = default;
+};
+
 // The part of a box that lies on the screen; empty when none does.
 PixelBox clippedToScreen(const PixelBox& box);
 
@@ -96,6 +103,10 @@ public:
 
     // Pixels that may be lit: everything drawn since the last clear.
     const PixelBox& litBox() const { return litBox_; }
+    // The same row by row: from the first to the last column of each row
+    // drawn since the last clear (the rows outside litBox() are empty), so
+    // that a display compares and the next clear blanks only those.
+    std::span<const LitColumns, screenHeight> litRows() const { return litRows_; }
 
     TextLayer& text() { return text_; }
     const TextLayer& text() const { return text_; }
@@ -106,6 +117,7 @@ private:
 
     std::array<std::uint8_t, screenWidth * screenHeight> pixels_{};
     PixelBox litBox_{};
+    std::array<LitColumns, screenHeight> litRows_{};
     bool sixteenColourMode_;
     TextLayer text_;
 };

@@ -110,6 +110,7 @@ private:
     std::vector<std::uint32_t> picture_;  // 640x400 ARGB, the frame to show
     std::vector<std::uint8_t> shownPixels_;  // the colour numbers picture_ was made from
     PixelBox previousLit_{};
+    std::array<LitColumns, screenHeight> previousColumns_{};  // the rows' columns drawn in the frame shown
     bool textShown_ = false;
     PixelBox previousText_{};  // the text layer's rows last drawn
     window::RowSpans changed_;  // what this frame changed in picture_
@@ -241,7 +242,10 @@ void WindowDisplay::updatePicture(const GraphicsScreen& screen)
     PixelBox drawn = previousLit_;  // where the frames drew: what can differ
     drawn.include(screen.litBox());
     changed_.clear();
-    window::differingSpans(screen.pixels(), shownPixels_, drawn, changed_);
+    window::differingSpans(screen.pixels(), shownPixels_, drawn, previousColumns_, screen.litRows(), changed_);
+    if (const PixelBox rows = clippedToScreen(drawn); !rows.empty())
+        std::copy(screen.litRows().begin() + rows.top, screen.litRows().begin() + rows.bottom + 1,
+                  previousColumns_.begin() + rows.top);
     if (textNow || textShown_) {  // glyphs come and go in their rows
         changed_.include(previousText_);
         changed_.include(text);

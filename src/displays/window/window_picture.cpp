@@ -74,23 +74,51 @@ void includeRuns(const std::uint8_t* a, const std::uint8_t* b, std::size_t left,
 
 }  // namespace
 
+namespace {
+
+// Row `y` from column `left` to `right`: its runs that differ, and the
+// shown frame brought up to date there.
+void compareRow(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, int y, int left, int right,
+                RowSpans& differing)
+{
+    const auto width = static_cast<std::size_t>(right - left + 1);
+    const auto start = static_cast<std::size_t>(y * screenWidth + left);
+    const std::uint8_t* a = now.data() + start;
+    std::uint8_t* b = shown.data() + start;
+    const std::size_t first = firstDifference(a, OtherRow(b), width);
+    if (first == width)
+        return;
+    const std::size_t last = lastDifference(a, b, width);
+    includeRuns(a, b, first, last, y, left, differing);
+    std::memcpy(b + first, a + first, last - first + 1);
+}
+
+}  // namespace
+
 void differingSpans(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, const PixelBox& box,
                     RowSpans& differing)
 {
     const PixelBox cut = clippedToScreen(box);
     if (cut.empty())
         return;
-    const auto width = static_cast<std::size_t>(cut.right - cut.left + 1);
+    for (int y = cut.top; y <= cut.bottom; ++y)
+        compareRow(now, shown, y, cut.left, cut.right, differing);
+}
+
+void differingSpans(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, const PixelBox& rows,
+                    std::span<const LitColumns, screenHeight> before, std::span<const LitColumns, screenHeight> after,
+                    RowSpans& differing)
+{
+    const PixelBox cut = clippedToScreen(rows);
+    if (cut.empty())
+        return;
     for (int y = cut.top; y <= cut.bottom; ++y) {
-        const auto start = static_cast<std::size_t>(y * screenWidth + cut.left);
-        const std::uint8_t* a = now.data() + start;
-        std::uint8_t* b = shown.data() + start;
-        const std::size_t left = firstDifference(a, OtherRow(b), width);
-        if (left == width)
-            continue;
-        const std::size_t right = lastDifference(a, b, width);
-        includeRuns(a, b, left, right, y, cut.left, differing);
-        std::memcpy(b + left, a + left, right - left + 1);
+        const LitColumns& a = before[static_cast<std::size_t>(y)];
+        const LitColumns& b = after[static_cast<std::size_t>(y)];
+        const int left = std::max(std::min(a.left, b.left), std::int16_t{0});
+        const int right = std::min(std::max(a.right, b.right), static_cast<std::int16_t>(screenWidth - 1));
+        if (left <= right)
+            compareRow(now, shown, y, left, right, differing);
     }
 }
 

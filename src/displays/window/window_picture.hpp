@@ -30,6 +30,12 @@ void convertPixels(std::span<const std::uint8_t> indexed, const RowSpans& spans,
 // brought up to date there: what a frame must convert and send.
 void differingSpans(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, const PixelBox& box,
                     RowSpans& differing);
+// The same for a frame drawn, in each row of `rows`, at the columns
+// `after` gives (GraphicsScreen::litRows), after one drawn at `before`'s:
+// no other pixel can differ, so no other is looked at.
+void differingSpans(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, const PixelBox& rows,
+                    std::span<const LitColumns, screenHeight> before, std::span<const LitColumns, screenHeight> after,
+                    RowSpans& differing);
 
 // The text layer goes over the picture as every display draws it, with the
 // glyphs of a Unifont.

@@ -1,7 +1,9 @@
-// Whole scales widen each changed span once and repeat the widened row;
-// the shrinking rule looks at each block until it finds a lit pixel. The
-// scales a window has in practice (1 to 4) are widened by code that knows
-// its scale when compiled, so that the copies unroll.
+// Whole scales paint each changed run as blocks of pixels; the scales a
+// window has in practice (1 to 4) by code that knows its scale when
+// compiled, so that the copies unroll, all of a block's rows together;
+// other scales, and runs the window's edges cut, widen a row once and
+// repeat it. The shrinking rule looks at each block until it finds a lit
+// pixel.
 
 #include "displays/window/window_scaling.hpp"
 
@@ -77,6 +79,45 @@ void widenCutRow(const std::uint32_t* source, std::uint32_t* target, int first, 
         std::fill(target + x, target + last + 1, source[sourceX]);
 }
 
+// `count` source pixels as blocks of `scale` by `scale`, the block rows
+// written together: what a run of a row costs in the common case, a row
+// the target shows whole.
+template <int scale>
+void paintBlocks(const std::uint32_t* source, int count, std::uint32_t* target, std::ptrdiff_t pitchPixels)
+{
+    if constexpr (scale % 2 == 0) {
+        // Two target pixels a store: both halves of the word are the same
+        // pixel, whatever the byte order.
+        for (int i = 0; i < count; ++i, target += scale) {
+            const std::uint64_t pair = std::uint64_t{source[i]} << 32 | source[i];
+            for (int row = 0; row < scale; ++row)
+                for (int k = 0; k < scale; k += 2)
+                    std::memcpy(target + row * pitchPixels + k, &pair, sizeof pair);
+        }
+    } else {
+        for (int i = 0; i < count; ++i, target += scale)
+            for (int row = 0; row < scale; ++row)
+                for (int k = 0; k < scale; ++k)
+                    target[row * pitchPixels + k] = source[i];
+    }
+}
+
+// Source pixels `first` to `last` of a row as whole blocks from `target`,
+// the target pixel of the first one's top left; false at a scale without
+// code of its own.
+bool paintWholeBlocks(const std::uint32_t* source, int first, int last, int scale, std::uint32_t* target,
+                      std::ptrdiff_t pitchPixels)
+{
+    const int count = last - first + 1;
+    switch (scale) {
+    case 1: std::memcpy(target, source + first, sizeof(std::uint32_t) * static_cast<std::size_t>(count)); return true;
+    case 2: paintBlocks<2>(source + first, count, target, pitchPixels); return true;
+    case 3: paintBlocks<3>(source + first, count, target, pitchPixels); return true;
+    case 4: paintBlocks<4>(source + first, count, target, pitchPixels); return true;
+    default: return false;
+    }
+}
+
 // One run of a source row on its target rows: the first widened, the rest
 // copies of it.
 void paintRun(const std::uint32_t* source, const Rect& area, const Rect& place, const PixelTarget& target,
@@ -109,11 +150,20 @@ void paintScaled(std::span<const std::uint32_t> picture, const RowSpans& spans, 
         if (bottom < top)
             continue;
         const std::uint32_t* source = picture.data() + static_cast<std::ptrdiff_t>(sourceY) * screenWidth;
+        const bool wholeRows = bottom - top + 1 == scale;
         for (const ColumnSpan& run : spans.runs(sourceY)) {
-            const int left = std::max(place.x + run.left * scale, firstX);
-            const int right = std::min(place.x + (run.right + 1) * scale - 1, lastX);
-            if (left <= right)
-                paintRun(source, {left, top, right - left + 1, bottom - top + 1}, place, target, scale);
+            const int wholeLeft = place.x + run.left * scale;
+            const int wholeRight = place.x + (run.right + 1) * scale - 1;
+            const int left = std::max(wholeLeft, firstX);
+            const int right = std::min(wholeRight, lastX);
+            if (left > right)
+                continue;
+            if (wholeRows && left == wholeLeft && right == wholeRight &&
+                paintWholeBlocks(source, run.left, run.right, scale,
+                                 target.pixels + static_cast<std::ptrdiff_t>(top) * target.pitchPixels + left,
+                                 target.pitchPixels))
+                continue;
+            paintRun(source, {left, top, right - left + 1, bottom - top + 1}, place, target, scale);
         }
     }
 }

@@ -10,7 +10,7 @@ namespace flyby::window {
 // A run that meets others, or comes before one, or one too many.
 void RowSpans::join(Row& row, int y, int left, int right)
 {
-    box_.include(PixelBox{left, y, right, y});
+    widenBox(y, left, right);
     // The row's runs with the new one in its place, those it meets joined
     // to it: one more than a row keeps, at most.
     std::array<ColumnSpan, runsPerRow + 1> joined;
@@ -104,17 +104,20 @@ int bandsOf(const RowSpans& spans, int wasteLimit, std::span<PixelBox> bands)
         const ColumnSpan span = spans.row(y);
         if (span.empty())
             continue;
-        const PixelBox row{span.left, y, span.right, y};
         if (count > 0) {
+            // The band grows down to this row (rows below a band's top are
+            // never above it) and out to its columns.
             PixelBox& band = bands[static_cast<std::size_t>(count - 1)];
-            PixelBox joined = band;
-            joined.include(row);
-            if (count == static_cast<int>(bands.size()) || area(joined) - area(band) - area(row) <= wasteLimit) {
-                band = joined;
+            const int left = std::min(band.left, span.left);
+            const int right = std::max(band.right, span.right);
+            const long waste = static_cast<long>(right - left + 1) * (y - band.top + 1) - area(band) -
+                               (span.right - span.left + 1);
+            if (count == static_cast<int>(bands.size()) || waste <= wasteLimit) {
+                band = {left, band.top, right, y};
                 continue;
             }
         }
-        bands[static_cast<std::size_t>(count++)] = row;
+        bands[static_cast<std::size_t>(count++)] = {span.left, y, span.right, y};
     }
     return count;
 }

@@ -34,7 +34,7 @@ public:
         Row& r = rows_[static_cast<std::size_t>(y)];
         if (r.count == 0 || (r.count < runsPerRow && r.runs[static_cast<std::size_t>(r.count - 1)].right + 1 < left)) {
             r.runs[static_cast<std::size_t>(r.count++)] = {left, right};
-            box_.include(PixelBox{left, y, right, y});
+            widenBox(y, left, right);
             return;
         }
         join(r, y, left, right);
@@ -63,6 +63,17 @@ private:
         int count = 0;
     };
     void join(Row& row, int y, int left, int right);
+    void widenBox(int y, int left, int right)
+    {
+        if (box_.empty()) {
+            box_ = {left, y, right, y};
+            return;
+        }
+        box_.left = left < box_.left ? left : box_.left;
+        box_.right = right > box_.right ? right : box_.right;
+        box_.top = y < box_.top ? y : box_.top;
+        box_.bottom = y > box_.bottom ? y : box_.bottom;
+    }
     std::array<Row, screenHeight> rows_{};
     PixelBox box_;
 };
