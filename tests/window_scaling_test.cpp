@@ -279,8 +279,8 @@ TEST(RowSpans, RunsApartStayApartAndOneTooManyJoinsTheClosestTwo)
 
 // Rows of lines crossing, drawn at random: every changed pixel lies in a
 // run, every run begins and ends on one, and a row's runs part wherever
-// fifteen unchanged pixels lie between changes (a machine word of them,
-// however it falls), unless that makes more runs than a row keeps.
+// more than eight unchanged pixels lie between changes, and nowhere else,
+// unless that makes more runs than a row keeps.
 TEST(DifferingSpans, RunsHoldEveryChangeAndPartAtLongUnchangedStretches)
 {
     std::mt19937 random(2024);
@@ -322,12 +322,16 @@ TEST(DifferingSpans, RunsHoldEveryChangeAndPartAtLongUnchangedStretches)
             if (!changed(x))
                 continue;
             EXPECT_TRUE(covered[static_cast<std::size_t>(x)]) << x;
-            if (lastChange >= 0 && x - lastChange - 1 >= 15) {
-                ++longStretches;
+            if (lastChange >= 0) {
                 bool between = false;
                 for (const ColumnSpan& run : runs)
                     between = between || run.right == lastChange;
-                parted = parted && between;
+                if (x - lastChange - 1 > 8) {
+                    ++longStretches;
+                    parted = parted && between;
+                } else {
+                    EXPECT_FALSE(between) << "parted at a stretch of " << x - lastChange - 1;
+                }
             }
             lastChange = x;
         }

@@ -37,44 +37,35 @@ void convertPixels(std::span<const std::uint8_t> indexed, const RowSpans& spans,
 namespace {
 
 // Adds the runs of changed bytes from `left` to `right` of a row, both
-// changed, to row `y` at column `column` + the index. A run ends at a
-// machine word of unchanged bytes: a stretch shorter than that costs less
-// to paint than a run more does.
+// changed, to row `y` at column `column` + the index. Runs more than
+// `runGap` unchanged bytes apart stay apart: a shorter stretch costs less
+// to convert and paint than a run more does.
+constexpr std::size_t runGap = 8;
+
 void includeRuns(const std::uint8_t* a, const std::uint8_t* b, std::size_t left, std::size_t right, int y,
                  int column, RowSpans& differing)
 {
     std::size_t start = left;  // of the run going on
     std::size_t end = left;    // its last changed byte found yet
-    bool open = true;
     std::size_t i = left;
-    for (; i + 8 <= right + 1; i += 8) {
-        const std::uint64_t differs = wordAt(a + i) ^ wordAt(b + i);
-        if (differs == 0) {
-            if (open)
-                differing.include(y, column + static_cast<int>(start), column + static_cast<int>(end));
-            open = false;
-            continue;
+    const auto found = [&](std::size_t first, std::size_t last) {
+        if (first > end + runGap + 1) {
+            differing.include(y, column + static_cast<int>(start), column + static_cast<int>(end));
+            start = first;
         }
-        if (!open)
-            start = i + firstByteOf(differs);
-        open = true;
-        end = i + lastByteOf(differs);
+        end = last;
+    };
+    for (; i + 8 <= right + 1; i += 8)
+        if (const std::uint64_t differs = wordAt(a + i) ^ wordAt(b + i); differs != 0)
+            found(i + firstByteOf(differs), i + lastByteOf(differs));
+    if (i <= right) {  // the bytes after the last word: `right` among them
+        std::size_t first = i;
+        while (a[first] == b[first])
+            ++first;
+        found(first, right);
     }
-    if (i <= right && !open) {  // the bytes after the last word: `right` among them
-        start = i;
-        while (a[start] == b[start])
-            ++start;
-        open = true;
-    }
-    if (i <= right)
-        end = right;
-    if (open)
-        differing.include(y, column + static_cast<int>(start), column + static_cast<int>(end));
+    differing.include(y, column + static_cast<int>(start), column + static_cast<int>(end));
 }
-
-}  // namespace
-
-namespace {
 
 // Row `y` from column `left` to `right`: its runs that differ, and the
 // shown frame brought up to date there.
