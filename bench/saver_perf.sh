@@ -71,7 +71,7 @@ share() { awk -v c="$1" -v a="$2" -v b="$3" 'BEGIN {printf "%.3f", 100 * c / 1e9
 
 # Three X servers ("lanes"), each with its window manager and a 640x400
 # window for the hacks to draw into, as xscreensaver's preview.
-displays=() xvfbs=() small=() pcpus=()
+displays=() xvfbs=() wms=() small=() pcpus=()
 for lane in 0 1 2; do
     xcpu=${cpu_list[$((2 * lane))]}
     pcpus[lane]=${cpu_list[$((2 * lane + 1))]}
@@ -83,6 +83,7 @@ for lane in 0 1 2; do
     displays[lane]=":$(tr -d '[:space:]' <"$work/display$lane")"
     for _ in $(seq 100); do DISPLAY=${displays[lane]} xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
     DISPLAY=${displays[lane]} taskset -c "$xcpu" evilwm -fn fixed >/dev/null 2>&1 &
+    wms[lane]=$!
     helpers+=("$!")
     mkfifo "$work/hold$lane"
     DISPLAY=${displays[lane]} "$holder" 640 400 <"$work/hold$lane" >"$work/held$lane" &
@@ -225,6 +226,10 @@ fi
 if [[ " $parts " == *" launch "* ]]; then
     # Start-up: launch to the first picture, alternating the programs.
     median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+    # With no window manager: one reparents the window, and the map the
+    # watch waits for is then its frame's.
+    kill "${wms[0]}" 2>/dev/null || true
+    wait "${wms[0]}" 2>/dev/null || true
     pinned=(env DISPLAY="${displays[0]}" taskset -c "${pcpus[0]}")
     for _ in $(seq 9); do
         "${pinned[@]}" "$watch" "$empty" >>"$work/empty"
