@@ -105,8 +105,8 @@ int bandsOf(const RowSpans& spans, int wasteLimit, std::span<PixelBox> bands)
         if (span.empty())
             continue;
         if (count > 0) {
-            // The band grows down to this row (rows below a band's top are
-            // never above it) and out to its columns.
+            // The band grows down to this row (the rows come top to
+            // bottom) and out to its columns.
             PixelBox& band = bands[static_cast<std::size_t>(count - 1)];
             const int left = std::min(band.left, span.left);
             const int right = std::max(band.right, span.right);
