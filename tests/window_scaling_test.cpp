@@ -45,6 +45,18 @@ RowSpans spansOf(const PixelBox& box)
     return spans;
 }
 
+// The changes inside `box`: each of its rows compared across all its
+// columns, as after frames drawn over the whole box.
+void differingInBox(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, const PixelBox& box,
+                    RowSpans& spans)
+{
+    std::array<LitColumns, screenHeight> columns{};
+    for (int y = std::max(box.top, 0); y <= std::min(box.bottom, screenHeight - 1); ++y)
+        columns[static_cast<std::size_t>(y)] = {static_cast<std::int16_t>(box.left),
+                                                static_cast<std::int16_t>(box.right)};
+    differingSpans(now, shown, box, columns, columns, spans);
+}
+
 TEST(PaintPicture, AWholeScaleTouchesOnlyTheBoxItCovers)
 {
     auto picture = blackPicture();
@@ -124,21 +136,21 @@ TEST(DifferingSpans, EachRowsChangedColumnsAndTheShownFrameKeptUp)
     std::vector<std::uint8_t> now(static_cast<std::size_t>(screenWidth * screenHeight), 0);
     std::vector<std::uint8_t> shown = now;
     RowSpans spans;
-    differingSpans(now, shown, wholeScreen, spans);
+    differingInBox(now, shown, wholeScreen, spans);
     EXPECT_TRUE(spans.empty());
     now[static_cast<std::size_t>(30 * screenWidth + 100)] = 5;
     now[static_cast<std::size_t>(60 * screenWidth + 40)] = 3;
     now[static_cast<std::size_t>(60 * screenWidth + 70)] = 3;
     now[static_cast<std::size_t>(399 * screenWidth + 639)] = 1;  // outside the box asked about
-    differingSpans(now, shown, {0, 0, 200, 100}, spans);
+    differingInBox(now, shown, {0, 0, 200, 100}, spans);
     EXPECT_EQ(spans.box(), (PixelBox{40, 30, 100, 60}));
     EXPECT_EQ(spans.row(30), (ColumnSpan{100, 100}));
     EXPECT_EQ(spans.row(60), (ColumnSpan{40, 70}));
     EXPECT_TRUE(spans.row(45).empty());
     spans.clear();
-    differingSpans(now, shown, {0, 0, 200, 100}, spans);
+    differingInBox(now, shown, {0, 0, 200, 100}, spans);
     EXPECT_TRUE(spans.empty());  // shown is up to date there
-    differingSpans(now, shown, {-5, -5, 900, 900}, spans);
+    differingInBox(now, shown, {-5, -5, 900, 900}, spans);
     EXPECT_EQ(spans.box(), (PixelBox{639, 399, 639, 399}));
     EXPECT_EQ(spans.row(399), (ColumnSpan{639, 639}));
     EXPECT_EQ(shown, now);
@@ -168,7 +180,7 @@ TEST(DifferingSpans, EveryWidthFindsTheFirstAndLastChangeInTheBoxOnly)
                     if (left + width < screenWidth)
                         now[at(left + width)] = 2;
                     RowSpans spans;
-                    differingSpans(now, shown, {left, y - 1, left + width - 1, y + 1}, spans);
+                    differingInBox(now, shown, {left, y - 1, left + width - 1, y + 1}, spans);
                     SCOPED_TRACE(testing::Message() << "width " << width << " left " << left << " changes at "
                                                     << first << " and " << last);
                     EXPECT_EQ(spans.row(y), (ColumnSpan{left + first, left + last}));
@@ -206,7 +218,7 @@ TEST(DifferingSpans, TheLitColumnsOfTwoFramesHoldEveryChange)
         RowSpans fromColumns;
         differingSpans(screen.pixels(), shown, rows, before, screen.litRows(), fromColumns);
         RowSpans fromEverything;
-        differingSpans(screen.pixels(), shownEverywhere, wholeScreen, fromEverything);
+        differingInBox(screen.pixels(), shownEverywhere, wholeScreen, fromEverything);
         for (int y = 0; y < screenHeight; ++y)
             ASSERT_EQ(std::vector(fromColumns.runs(y).begin(), fromColumns.runs(y).end()),
                       std::vector(fromEverything.runs(y).begin(), fromEverything.runs(y).end()))
@@ -299,7 +311,7 @@ TEST(DifferingSpans, RunsHoldEveryChangeAndPartAtLongUnchangedStretches)
         }
         const std::vector<std::uint8_t> drawn = now;
         RowSpans spans;
-        differingSpans(now, shown, {left, y, right, y}, spans);
+        differingInBox(now, shown, {left, y, right, y}, spans);
         SCOPED_TRACE(testing::Message() << "trial " << trial << " box " << left << ".." << right);
         const auto changed = [&](int x) {
             return x >= left && x <= right && drawn[static_cast<std::size_t>(y * screenWidth + x)] != 0;
@@ -339,7 +351,8 @@ TEST(DifferingSpans, RunsHoldEveryChangeAndPartAtLongUnchangedStretches)
             EXPECT_TRUE(parted);
         }
         for (int x = left; x <= right; ++x)  // the shown frame kept up inside the box
-            ASSERT_EQ(shown[static_cast<std::size_t>(y * screenWidth + x)], drawn[static_cast<std::size_t>(y * screenWidth + x)]);
+            ASSERT_EQ(shown[static_cast<std::size_t>(y * screenWidth + x)],
+                      drawn[static_cast<std::size_t>(y * screenWidth + x)]);
     }
 }
 
@@ -350,7 +363,7 @@ TEST(PaintPicture, OnlyTheRunsArePaintedAndConverted)
     now[static_cast<std::size_t>(5 * screenWidth + 10)] = 4;
     now[static_cast<std::size_t>(5 * screenWidth + 300)] = 2;
     RowSpans spans;
-    differingSpans(now, shown, wholeScreen, spans);
+    differingInBox(now, shown, wholeScreen, spans);
     ASSERT_EQ(spans.runs(5).size(), 2u);
     const ArgbPalette palette = argbPalette();
     std::vector<std::uint32_t> picture(static_cast<std::size_t>(screenWidth * screenHeight), grey);

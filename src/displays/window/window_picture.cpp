@@ -86,16 +86,6 @@ void compareRow(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown
 
 }  // namespace
 
-void differingSpans(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, const PixelBox& box,
-                    RowSpans& differing)
-{
-    const PixelBox cut = clippedToScreen(box);
-    if (cut.empty())
-        return;
-    for (int y = cut.top; y <= cut.bottom; ++y)
-        compareRow(now, shown, y, cut.left, cut.right, differing);
-}
-
 void differingSpans(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, const PixelBox& rows,
                     std::span<const LitColumns, screenHeight> before, std::span<const LitColumns, screenHeight> after,
                     RowSpans& differing)

@@ -25,14 +25,12 @@ ArgbPalette argbPalette();
 void convertPixels(std::span<const std::uint8_t> indexed, const RowSpans& spans, const ArgbPalette& palette,
                    std::span<std::uint32_t> argb);
 
-// Adds to `differing`, row by row, the span inside `box` (clipped to the
-// screen) where the colour numbers of `now` differ from `shown`, which is
-// brought up to date there: what a frame must convert and send.
-void differingSpans(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, const PixelBox& box,
-                    RowSpans& differing);
-// The same for a frame drawn, in each row of `rows`, at the columns
-// `after` gives (GraphicsScreen::litRows), after one drawn at `before`'s:
-// no other pixel can differ, so no other is looked at.
+// Adds to `differing`, row by row, the runs where the colour numbers of
+// `now` differ from `shown`, which is brought up to date there: what a
+// frame must convert and send. The frame was drawn, in each row of `rows`
+// (clipped to the screen), at the columns `after` gives
+// (GraphicsScreen::litRows), after one drawn at `before`'s: no other pixel
+// can differ, so no other is looked at.
 void differingSpans(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, const PixelBox& rows,
                     std::span<const LitColumns, screenHeight> before, std::span<const LitColumns, screenHeight> after,
                     RowSpans& differing);
