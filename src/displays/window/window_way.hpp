@@ -1,4 +1,6 @@
 #pragma once
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The way the window's pixels reach the screen. The window display paints
 // 32-bit xRGB pixels (0x00RRGGBB in a native-endian word) into a buffer
 // that a way hands out, then hands back the rectangles it painted; the way
@@ -33,6 +35,10 @@ public:
     // Shows the rectangles of the buffer last acquired that were painted
     // since; an empty list shows nothing and sends nothing.
     virtual void present(std::span<const Rect> painted) = 0;
+
+    // The display server or compositor the way talks to has gone: the
+    // window display ends with 69 and "the display went away".
+    virtual bool connectionLost() const { return false; }
 
     // What the way is, for messages and tests: "x11-shm", "wayland-shm",
     // "framebuffer".
