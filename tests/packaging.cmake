@@ -23,7 +23,8 @@ set(packaging_environment
 if(FLYBY_WINDOW AND FLYBY_TERMINAL AND FLYBY_RECORDER)
   flyby_e2e_test(install_tree install_tree.sh)
   flyby_e2e_test(debian_package debian_package.sh)
-  foreach(test install_tree debian_package)
+  flyby_e2e_test(install_folders install_folders.sh)
+  foreach(test install_tree install_folders debian_package)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${packaging_environment})
     # Both install from the build tree, which keeps one install manifest.
     set_property(TEST ${test} PROPERTY RESOURCE_LOCK flyby_build_install)
