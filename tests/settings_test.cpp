@@ -59,6 +59,14 @@ TEST(Settings, TerminalGraphics)
         EXPECT_EQ(read({{"FLYBY_TERMINAL_GRAPHICS", value}}).terminalGraphics, graphics) << value;
 }
 
+TEST(Settings, FullscreenIsOneOrZero)
+{
+    EXPECT_TRUE(read({{"FLYBY_FULLSCREEN", "1"}}).fullscreen);
+    EXPECT_FALSE(read({{"FLYBY_FULLSCREEN", "0"}}).fullscreen);
+    for (const char* bad : {"2", "yes", "01", " 1"})
+        EXPECT_THROW(read({{"FLYBY_FULLSCREEN", bad}}), UsageError) << bad;
+}
+
 TEST(Settings, TheBoundsAreTaken)
 {
     const Settings s = read({{"FLYBY_FRAME_MS", "60000"}, {"FLYBY_PASS_US", "1000000"}});

@@ -30,9 +30,15 @@ env -u DISPLAY -u WAYLAND_DISPLAY FLYBY_COLOURS=3 "$flyby" --help >"$work/help" 
     help_status=$?
 [ "$help_status" = 0 ] && [ ! -s "$work/err" ] || fail "--help: status $help_status, $(cat "$work/err")"
 for want in "^Usage: flyby \[TEXT\.\.\.\]" "line figure" "any key" "Shift, Ctrl, Alt" "Alt+Enter" \
-    FLYBY_DISPLAY FLYBY_COLOURS FLYBY_SCALE FLYBY_FULLSCREEN FLYBY_FRAME_MS FLYBY_PASS_US FLYBY_CLOCK \
-    "man 6 flyby"; do
+    FLYBY_DISPLAY FLYBY_COLOURS FLYBY_SCALE "FLYBY_FULLSCREEN=1|0" FLYBY_FRAME_MS FLYBY_PASS_US FLYBY_CLOCK \
+    FLYBY_TERMINAL_GRAPHICS NO_COLOR "64 for a bad setting" "69 when" "74 when" "128+N" "man 6 flyby"; do
     grep -q -- "$want" "$work/help" || fail "--help does not say '$want'"
+done
+
+# The manual page tells of every variable the help lists.
+page="$(dirname "$0")/../../man/flyby.6.in"
+for variable in $(grep -Eo '^  [A-Z_]+=' "$work/help" | tr -d ' ='); do
+    grep -q "^\.B[IR]* $variable\b" "$page" || fail "flyby(6) does not tell of $variable"
 done
 
 # Output that cannot be written is a failure, not a silent success.

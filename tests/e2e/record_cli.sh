@@ -40,6 +40,26 @@ expect_status 0 "$record" --help >/dev/null
 help=$("$record" --help)
 grep -q -- "--clock" <<<"$help" || fail "--help does not list the options"
 ! grep -q "FLYBY_[A-Z]" <<<"$help" || fail "--help lists variables flyby-record does not read: $(grep "FLYBY_[A-Z]" <<<"$help")"
+# The range the help gives each number is the one the options take and the
+# one the manual page gives: its ends pass (but a trillion frames), one
+# beyond either end is refused.
+page=$(sed 's/\\-/-/g' "$(dirname "$0")/../../man/flyby-record.1.in")
+for option in --frames --fps --scale; do
+  range=$(grep -E -- "^ +$option N " <<<"$help" | grep -Eo '[0-9]+ to [0-9]+' | head -n 1)
+  [ -n "$range" ] || { fail "--help gives no range for $option"; continue; }
+  low=${range%% to *} high=${range##* to }
+  awk -v entry=".BI $option " 'index($0, entry) == 1 { inside = 1; next } /^\.TP/ { inside = 0 } inside' <<<"$page" |
+    tr '\n' ' ' | grep -q "from $low to $high" || fail "flyby-record(1) does not give $option the range $range"
+  expect_status 64 "$record" "$option" "$((low - 1))" --out /dev/null
+  expect_status 64 "$record" "$option" "$((high + 1))" --out /dev/null
+  grep -q "from $low to $high" "$work/err" || fail "$option $((high + 1)): not the help's range: $(cat "$work/err")"
+  if [ "$option" = --frames ]; then
+    expect_status 0 "$record" --frames "$low" --out /dev/null
+  else
+    expect_status 0 "$record" --frames 1 "$option" "$low" --out /dev/null
+    expect_status 0 "$record" --frames 1 "$option" "$high" --out /dev/null
+  fi
+done
 
 # Output that cannot be created, and output that cannot be written.
 expect_status 73 "$record" --frames 2 --out /nonexistent-dir/a.gif
