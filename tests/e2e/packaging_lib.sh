@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the install and package tests: the build and source trees, a
 # scratch directory, and checks of an installed tree (under any root).
 set -uo pipefail
@@ -83,8 +84,16 @@ check_documents() {
   local doc=$1
   [ "$(head -n 1 "$doc/copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
     fail "the copyright file is not in Debian's format: $(head -n 1 "$doc/copyright")"
-  grep -q "^License: MIT$" "$doc/copyright" && grep -q "^License: GPL-2+$" "$doc/copyright" ||
-    fail "the copyright file does not state the MIT licence and the glyphs' GPL-2+"
+  grep -q "^License: MIT$" "$doc/copyright" && grep -q "^License: MIT and BSD-3-clause$" "$doc/copyright" ||
+    fail "the copyright file does not state the MIT licence and CLI11's BSD-3-clause"
+  # Every stanza names files of the package: none is left for a file that
+  # is not installed.
+  local pattern installed
+  installed=$(find "$doc/../../.." ! -type d)
+  while IFS= read -r pattern; do
+    grep -q -x -- "$pattern" <<<"$installed" ||
+      fail "the copyright file's stanza for '$pattern' names no installed file"
+  done < <(sed -n 's/^Files: //p' "$doc/copyright" | tr ' ' '\n' | sed 's/[.[\]/\\&/g; s/\*/.*/g; s/?/./g')
   gzip -dc "$doc/changelog.gz" >"$work/changelog" || fail "changelog.gz is no gzip file"
   [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)" = "$version" ] ||
     fail "the changelog's newest entry is not $version: $(dpkg-parsechangelog -l "$work/changelog" 2>&1 | head -n 3)"
