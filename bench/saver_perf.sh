@@ -88,6 +88,7 @@ for lane in 0 1 2; do
     mkfifo "$work/hold$lane"
     DISPLAY=${displays[lane]} "$holder" 640 400 <"$work/hold$lane" >"$work/held$lane" &
     helpers+=("$!")
+    # shellcheck disable=SC2034 # the descriptor is only held, never written
     exec {hold_fd}>"$work/hold$lane"  # held open until the script ends
     for _ in $(seq 100); do [ -s "$work/held$lane" ] && break; sleep 0.1; done
     small[lane]=$(head -n 1 "$work/held$lane")
@@ -121,9 +122,9 @@ own_window() {
 # qix_delay WINDOW-OPTION...: on lane 0, the -delay that gives 60 frames a
 # second: a frame takes 1/fps, of which qix sleeps its delay and draws the rest.
 qix_delay() {
-    local fps target delay=16667 pass
+    local fps target delay=16667
     [ "$1" = -root ] && target=root || target=$2
-    for pass in 1 2; do
+    for _ in 1 2; do
         start 0 "$qix" "$@" -delay "$delay"
         sleep 1
         fps=$(DISPLAY=${displays[0]} taskset -c "${pcpus[0]}" "$count" "$target" 5 | awk '{print $2}')
@@ -137,7 +138,7 @@ qix_delay() {
 # time, each on a lane of its own (another one each round), for $seconds
 # after two seconds' start; a line for each: "SIZE NAME SHARE XSHARE FPS".
 measure() {
-    local size=$1 round=$2 p lane name window
+    local size=$1 round=$2 p lane name
     local -a names=(flyby-window qix flyby-saver) pids lanes windows c0 x0 c1 x1
     local frame=(env FLYBY_FRAME_MS=16.667 FLYBY_CLOCK=12:34:56) t0 t1 counting=()
     for p in 0 1 2; do
@@ -253,12 +254,12 @@ if [[ " $parts " == *" memory "* ]]; then
     pid=$started
     sleep 1
     echo "flyby-saver over about 100,000 frames (0.5 ms each, 640x400):"
-    t0=$(now); c0=$(cpu_ns "$pid")
+    t0=$(now); cpu0=$(cpu_ns "$pid")
     for step in 1 2 3 4 5; do
         sleep 10
-        t1=$(now); c1=$(cpu_ns "$pid")
-        echo "  after ~$((step * 20000)) frames: resident $(rss_kb "$pid") kB, CPU $(share $((c1 - c0)) "$t0" "$t1")% of one core"
-        t0=$t1; c0=$c1
+        t1=$(now); cpu1=$(cpu_ns "$pid")
+        echo "  after ~$((step * 20000)) frames: resident $(rss_kb "$pid") kB, CPU $(share $((cpu1 - cpu0)) "$t0" "$t1")% of one core"
+        t0=$t1; cpu0=$cpu1
     done
     stop_all
 fi

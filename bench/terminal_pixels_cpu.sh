@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # CPU time of flyby animating at 50 frames a second in xterm as a VT340
 # (sixel) and in kitty (its graphics protocol) under a private Xvfb, as a
 # share of one core: utime + stime of flyby's own process over wall time.
@@ -13,7 +14,7 @@ trap '[ -n "$terminal" ] && kill "$terminal" 2>/dev/null; [ -n "$xvfb" ] && kill
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$W/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$W/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(tr -d '[:space:]' <"$W/display")"
+DISPLAY=":$(tr -d '[:space:]' <"$W/display")"; export DISPLAY
 
 cat >"$W/run.sh" <<RUN
 echo \$\$ >"$W/pid"

@@ -12,7 +12,7 @@ if ! env -u SOURCE_DATE_EPOCH cpack -G DEB --config "$build/CPackConfig.cmake" -
   finish
 fi
 debs=("$work"/package/*.deb)
-[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || { fail "cpack made ${debs[*]}"; finish; }
+{ [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ]; } || { fail "cpack made ${debs[*]}"; finish; }
 deb=${debs[0]}
 arch=$(dpkg --print-architecture)
 [ "$(basename "$deb")" = "flyby_${version}_$arch.deb" ] || fail "the package is named $(basename "$deb")"
@@ -46,7 +46,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 grep -Fxq "FLYBY_PACKAGE_CONTACT:STRING=$(field Maintainer)" "$build/CMakeCache.txt" ||
   fail "the Maintainer is not FLYBY_PACKAGE_CONTACT: $(field Maintainer)"
 summary=$(field Description | head -n 1)
-[ -n "$summary" ] && [ "${#summary}" -le 80 ] || fail "the description's summary line: '$summary'"
+{ [ -n "$summary" ] && [ "${#summary}" -le 80 ]; } || fail "the description's summary line: '$summary'"
 # The font by name, the libraries as dpkg-shlibdeps found them.
 depends=$(field Depends)
 for want in unifont 'libsdl2-[^ ,]*' 'libgif[^ ,]*' 'libpng[^ ,]*' 'libtinfo[^ ,]*' libc6; do

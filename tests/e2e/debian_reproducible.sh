@@ -11,6 +11,7 @@ jobs=${FLYBY_REPRODUCIBLE_JOBS:-4}
 copy_source() {
   mkdir -p "$1"
   if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+    # shellcheck disable=SC2016 # expanded by the inner sh
     (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
       xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
       tar --null -T - -cf -) | tar -xf - -C "$1"

@@ -29,7 +29,7 @@ readme_block() {
 }
 install_recipe=$(readme_block "cmake --install build")
 remove_recipe=$(readme_block "xargs")
-[ -n "$install_recipe" ] && [ -n "$remove_recipe" ] || fail "the README has no install or remove recipe"
+{ [ -n "$install_recipe" ] && [ -n "$remove_recipe" ]; } || fail "the README has no install or remove recipe"
 # The recipe keeps its list in the build tree: a real one is put back after.
 kept=$build/installed-files.txt
 [ -e "$kept" ] && cp -p "$kept" "$work/kept-installed-files.txt"

@@ -31,7 +31,7 @@ same_files() {
 silent() {
   local label=$1 out
   shift
-  out=$("$@" 2>&1) && [ -z "$out" ] || fail "$label: $out"
+  { out=$("$@" 2>&1) && [ -z "$out" ]; } || fail "$label: $out"
 }
 
 # check_tree PREFIX_DIR: the programs, pages, desktop entry, icon and README
@@ -65,7 +65,7 @@ check_tree() {
 
   local desktop=$dir/share/applications/flyby.desktop
   silent "desktop-file-validate" desktop-file-validate "$desktop"
-  grep -qx "Exec=flyby" "$desktop" && [ -x "$dir/bin/flyby" ] || fail "the desktop entry does not start bin/flyby"
+  { grep -qx "Exec=flyby" "$desktop" && [ -x "$dir/bin/flyby" ]; } || fail "the desktop entry does not start bin/flyby"
   grep -qx "Icon=flyby" "$desktop" || fail "the desktop entry names another icon"
 
   local size
@@ -84,7 +84,7 @@ check_documents() {
   local doc=$1
   [ "$(head -n 1 "$doc/copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
     fail "the copyright file is not in Debian's format: $(head -n 1 "$doc/copyright")"
-  grep -q "^License: MIT$" "$doc/copyright" && grep -q "^License: MIT and BSD-3-clause$" "$doc/copyright" ||
+  { grep -q "^License: MIT$" "$doc/copyright" && grep -q "^License: MIT and BSD-3-clause$" "$doc/copyright"; } ||
     fail "the copyright file does not state the MIT licence and CLI11's BSD-3-clause"
   # Every stanza names files of the package: none is left for a file that
   # is not installed.
@@ -124,8 +124,8 @@ check_listing() {
   listing=$(ls "$dir"/share/metainfo/*.metainfo.xml)
   appstreamcli validate --no-net "$listing" >"$work/appstream" 2>&1 ||
     fail "appstreamcli validate $listing: $(cat "$work/appstream")"
-  grep -q '<launchable type="desktop-id">flyby.desktop</launchable>' "$listing" &&
-    [ -f "$dir/share/applications/flyby.desktop" ] || fail "the listing does not name the installed desktop entry"
+  { grep -q '<launchable type="desktop-id">flyby.desktop</launchable>' "$listing" &&
+    [ -f "$dir/share/applications/flyby.desktop" ]; } || fail "the listing does not name the installed desktop entry"
   grep -q "<project_license>MIT</project_license>" "$listing" || fail "the listing names another licence"
   grep -q "<release version=\"$version\" date=\"[0-9-]*\">" "$listing" || fail "the listing has no release $version"
   grep -q "<image>https://[^<]*/flyby.gif</image>" "$listing" || fail "the listing's screenshot is not docs/flyby.gif"

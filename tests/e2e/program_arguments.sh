@@ -28,7 +28,7 @@ expect_output 0 "flyby-saver $version"$'\n'"$licence" "$FLYBY_BIN/flyby-saver" -
 help_status=0
 env -u DISPLAY -u WAYLAND_DISPLAY FLYBY_COLOURS=3 "$flyby" --help >"$work/help" 2>"$work/err" </dev/null ||
     help_status=$?
-[ "$help_status" = 0 ] && [ ! -s "$work/err" ] || fail "--help: status $help_status, $(cat "$work/err")"
+{ [ "$help_status" = 0 ] && [ ! -s "$work/err" ]; } || fail "--help: status $help_status, $(cat "$work/err")"
 for want in "^Usage: flyby \[TEXT\.\.\.\]" "line figure" "any key" "Shift, Ctrl, Alt" "Alt+Enter" \
     FLYBY_DISPLAY FLYBY_COLOURS FLYBY_SCALE "FLYBY_FULLSCREEN=1|0" FLYBY_FRAME_MS FLYBY_PASS_US FLYBY_CLOCK \
     FLYBY_TERMINAL_GRAPHICS NO_COLOR "64 for a bad setting" "69 when" "74 when" "128+N" "man 6 flyby"; do
@@ -44,7 +44,7 @@ done
 # Output that cannot be written is a failure, not a silent success.
 status=0
 "$flyby" --version >/dev/full 2>"$work/err" || status=$?
-[ "$status" = 74 ] && grep -q "^flyby: " "$work/err" || fail "--version to /dev/full: status $status, $(cat "$work/err")"
+{ [ "$status" = 74 ] && grep -q "^flyby: " "$work/err"; } || fail "--version to /dev/full: status $status, $(cat "$work/err")"
 
 # Texts that stay the animation's: in the window, the first frame of each is
 # the recorder's first frame of the same text.
@@ -52,8 +52,8 @@ start_xvfb
 clock=01:02:03.45
 while IFS= read -r text; do
     read -ra words <<<"$text"
-    "$record" --clock "$clock" --frames 1 --out "$work/ref.png" -- "${words[@]}" &&
-        convert "$work/ref-0001.png" -depth 8 "ppm:$work/ref.ppm" ||
+    { "$record" --clock "$clock" --frames 1 --out "$work/ref.png" -- "${words[@]}" &&
+        convert "$work/ref-0001.png" -depth 8 "ppm:$work/ref.ppm"; } ||
         { fail "'$text': no reference frame"; continue; }
     start_flyby FLYBY_CLOCK="$clock" FLYBY_SCALE=1 FLYBY_FRAME_MS=60000 -- "${words[@]}"
     w=$(window_of_flyby) || true
@@ -62,6 +62,7 @@ while IFS= read -r text; do
         kill_flyby
         continue
     fi
+    # shellcheck disable=SC2016 # expanded by eval, each time it polls
     poll 30 eval 'screenshot "$w" "$work/shot.ppm" && ppm_check same "$work/shot.ppm" "$work/ref.ppm" 1 0 0 >"$work/why" 2>&1' ||
         fail "flyby $text: the window differs from the recorder's first frame: $(cat "$work/why")"
     kill_flyby

@@ -26,7 +26,7 @@ lines=$("$record" --frames 60 --trace - --out /dev/null | grep -c '^{"frame":[0-
 # Usage errors: a one-line reason and a pointer to --help, nothing written.
 mkdir usage && cd usage || exit 1
 expect_status 64 "$record" --bogus
-grep -q "^flyby-record: " "$work/err" && grep -q -- "--help" "$work/err" || fail "no usage message: $(cat "$work/err")"
+{ grep -q "^flyby-record: " "$work/err" && grep -q -- "--help" "$work/err"; } || fail "no usage message: $(cat "$work/err")"
 expect_status 64 "$record" --frames 0
 expect_status 64 "$record" --colours 4
 expect_status 64 "$record" --out a.txt
@@ -90,7 +90,7 @@ file png/f-0002.png | grep -q "PNG image data, 640 x 400, 4-bit colormap" || fai
 # folder (O_TMPFILE) shows among the process's descriptors.
 wait_for_output_open() {  # PID FOLDER
   for _ in $(seq 1 600); do
-    ls -l "/proc/$1/fd" 2>/dev/null | grep -q "$work/$2/" && return 0
+    find "/proc/$1/fd" -mindepth 1 -printf '%l\n' 2>/dev/null | grep -q "$work/$2/" && return 0
     sleep 0.05
   done
   return 1

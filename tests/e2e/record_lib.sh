@@ -1,8 +1,10 @@
+# shellcheck shell=bash
 # Shared by the recorder's end-to-end scripts: the program, a work folder
 # that is removed at the end (with a background run and a tmux session the
 # script may leave), and the checks' counting.
 set -uo pipefail
 
+# shellcheck disable=SC2034 # for the tests that source this file
 record="${FLYBY_RECORD_BIN:?}/flyby-record"
 work=$(mktemp -d "${TMPDIR:-/tmp}/flyby-record-e2e.XXXXXX")
 pid=""
@@ -27,6 +29,6 @@ expect_status() {
 # Nothing but the named files is in the directory (temp files included).
 expect_only() {
   local listing
-  listing=$(ls -A "$1" | tr '\n' ' ')
+  listing=$(find "$1" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | tr '\n' ' ')
   [ "$listing" = "$2" ] || fail "$1 holds '$listing', wanted '$2'"
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # flyby's sixel picture in foot, a Wayland terminal, under a headless sway:
 # the terminal's window holds the first frame pixel for pixel at scale 1
 # and nothing else (no cursor, hollow or filled, anywhere), Ctrl+C ends
@@ -34,6 +35,7 @@ trap 'kill "$foot_pid" 2>/dev/null; wait "$foot_pid" 2>/dev/null || true; stop_s
 shot_is_picture() {
     local rect place
     rect=$(sway_node "$foot_pid" x y width height) && [ -n "$rect" ] || return 1
+    # shellcheck disable=SC2086 # split into its numbers on purpose
     set -- $rect
     grim -t ppm -g "$1,$2 $3x$4" "$work/shot.ppm" || return 1
     place=$(python3 - "$work/shot.ppm" "$work/ref.ppm" <<'PY'
@@ -50,7 +52,7 @@ rw, rh, ref = read(sys.argv[2])
 s, r = first_lit(sw, shot), first_lit(rw, ref)
 print("0 0" if s is None else f"{s[0] - r[0]} {s[1] - r[1]}")
 PY
-    ) && ppm_check same "$work/shot.ppm" "$work/ref.ppm" 1 $place >"$work/why" 2>&1
+    ) && ppm_check same "$work/shot.ppm" "$work/ref.ppm" 1 "${place% *}" "${place#* }" >"$work/why" 2>&1
 }
 
 if ! poll 60 shot_is_picture; then

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the terminal tests: a private tmux server with one pane of a
 # fixed size running a plain shell, and a wrapper that runs flyby in it and
 # records what is needed afterwards. Sourced, not run.
@@ -58,29 +59,7 @@ mv "$name.status.part" "$name.status"
 RUN
 
 # start_pane COLUMNS ROWS
-start_pane() {
-    local term=tmux-256color
-    infocmp "$term" >/dev/null 2>&1 || term=screen-256color
-    tm -f /dev/null new-session -d -x "$1" -y "$2" -s t \
-        "env TERM=$term PS1='$ ' FLYBY_BIN='$FLYBY_BIN' bash --norc --noprofile" \; \
-        set -g status off \; set -g window-size manual ||
-        fail "tmux cannot start"
-    wait_for 10 prompt_shown || fail "no shell prompt"
-}
-
-pane() {
-    local term=tmux-256color
-    infocmp "$term" >/dev/null 2>&1 || term=screen-256color
-    tm -f /dev/null new-session -d -x "$1" -y "$2" -s t \
-        "env PS1='$ ' FLYBY_BIN='$FLYBY_BIN' bash --norc --noprofile" \; \
-        set -g status off \; set -g default-terminal "$term" \; set -g window-size manual ||
-        fail "tmux cannot start"
-    # The first pane was made before default-terminal: make a fresh one.
-    tm respawn-pane -k -t t "env PS1='$ ' FLYBY_BIN='$FLYBY_BIN' bash --norc --noprofile" || fail "tmux respawn"
-    wait_for 10 prompt_shown || fail "no shell prompt"
-}
-
-pane() { tm capture-pane -p -t t; }
+start_pane() { tm capture-pane -p -t t; }
 prompt_shown() { pane | grep -q '^\$ *$'; }
 pane_size() { tm display -p -t t '#{pane_width} #{pane_height}'; }
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The pixel pictures in real terminals under Xvfb: xterm as a VT340 (sixel)
 # and kitty (its graphics protocol) run flyby with a fixed clock; a
 # screenshot of the terminal's window holds the recorder's first frame,
@@ -187,9 +188,9 @@ check_terminal() {
         { fail "$name: the picture is not the frame: $(cat "$work/place")"; end_terminal "$name"; return; }
     read -r left top wide high <"$work/place"
     # Centred in whole cells: within a cell of the middle, one row kept below.
-    [ $((left - (wide - 640 * k) / 2)) -le 20 ] && [ $(((wide - 640 * k) / 2 - left)) -le 20 ] ||
+    { [ $((left - (wide - 640 * k) / 2)) -le 20 ] && [ $(((wide - 640 * k) / 2 - left)) -le 20 ]; } ||
         fail "$name: the picture is not centred across: at $left in $wide"
-    [ $((top - (high - 400 * k) / 2)) -le 40 ] && [ $(((high - 400 * k) / 2 - top)) -le 40 ] ||
+    { [ $((top - (high - 400 * k) / 2)) -le 40 ] && [ $(((high - 400 * k) / 2 - top)) -le 40 ]; } ||
         fail "$name: the picture is not centred down: at $top in $high"
     [ -f "$work/$name.status" ] && fail "$name: ended by itself, status $(cat "$work/$name.status")"
     # Ctrl+C: the frame is held for a minute, and only Ctrl+C ends its wait.

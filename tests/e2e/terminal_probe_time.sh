@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The probe's wait at its edge: a terminal of our own (a pseudo-terminal
 # driven from Python) answers kitty's query a set time after the queries
 # come. Answered after 60 ms it gets the kitty picture; after 300 ms the

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the window's end-to-end tests: a private Xvfb display, the
 # programs under test, and helpers to drive and examine the window.
 set -euo pipefail
@@ -5,7 +6,9 @@ set -euo pipefail
 : "${FLYBY_BIN:?FLYBY_BIN names the directory of the built flyby}"
 : "${WINDOW_TEST_BIN:?WINDOW_TEST_BIN names the directory of frame_dump}"
 flyby="$FLYBY_BIN/flyby"
+# shellcheck disable=SC2034 # for the tests that source this file
 frame_dump="$WINDOW_TEST_BIN/frame_dump"
+# shellcheck disable=SC2034 # for the tests that source this file
 close_request="$WINDOW_TEST_BIN/window_close_request"
 
 work=$(mktemp -d)
@@ -57,6 +60,7 @@ poll() {
 # display or loses it. Its root is white, so a window flyby has not drawn
 # in yet (it has no background of its own) shows white. The screen is
 # 1280x1024 unless given as WIDTHxHEIGHT.
+# shellcheck disable=SC2120 # the screen's size is optional
 start_xvfb() {
     local number_file="$work/xvfb.display"
     : >"$number_file"
@@ -66,7 +70,7 @@ start_xvfb() {
         echo "cannot start Xvfb: $(cat "$work/xvfb.log")" >&2
         exit 1
     fi
-    export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
+    DISPLAY=":$(tr -d '[:space:]' <"$number_file")"; export DISPLAY
     unset WAYLAND_DISPLAY
     if ! poll 30 xdotool getdisplaygeometry >/dev/null 2>&1; then
         echo "Xvfb on $DISPLAY does not answer" >&2
@@ -90,6 +94,7 @@ stopped() { ! running; }
 
 # wait_exit SECONDS: sets `status` to flyby's exit status once it has ended
 # within SECONDS, else to "running".
+# shellcheck disable=SC2034 # status is the caller's to read
 wait_exit() {
     status=running
     poll "$1" stopped || return 0
@@ -118,6 +123,7 @@ kill_flyby() {
 # replaces it by another while it sets up its renderer; only the one drawn
 # in (not all white) is flyby's for good. Polled here: xdotool's own --sync
 # looks only every half second.
+# shellcheck disable=SC2120 # the window's title is optional
 window_of_flyby() {
     local deadline=$((SECONDS + 30)) id
     while [ "$SECONDS" -lt "$deadline" ] && running; do

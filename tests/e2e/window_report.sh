@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A run-time error is reported on the window's text layer and on standard
 # output; the prompt waits for a key; the run exits with the error's number.
 source "$(dirname "$0")/window_lib.sh"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # flyby-saver under a real xscreensaver daemon, run as an unprivileged user
 # (xscreensaver launches no hack as root), set up with the README's own
 # ~/.xscreensaver: activated, the screen shows flyby's picture; deactivated,
