@@ -30,9 +30,11 @@ readme_block() {
 install_recipe=$(readme_block "cmake --install build")
 remove_recipe=$(readme_block "xargs")
 { [ -n "$install_recipe" ] && [ -n "$remove_recipe" ]; } || fail "the README has no install or remove recipe"
-# The recipe keeps its list in the build tree: a real one is put back after.
-kept=$build/installed-files.txt
-[ -e "$kept" ] && cp -p "$kept" "$work/kept-installed-files.txt"
+# The recipes keep their lists in the build tree: real ones are put back after.
+kept=(installed-files.txt installed-folders.txt)
+for list in "${kept[@]}"; do
+  [ ! -e "$build/$list" ] || cp -p "$build/$list" "$work/kept-$list"
+done
 mkdir "$work/checkout" && ln -s "$build" "$work/checkout/build"
 cat >"$work/recipes.sh" <<RECIPES
 set -eu
@@ -52,9 +54,11 @@ if "${namespace[@]}" bash "$work/recipes.sh" >"$work/recipe.log" 2>&1; then
 else
   fail "the README's recipes: $(tail -n 5 "$work/recipe.log")"
 fi
-if [ -e "$work/kept-installed-files.txt" ]; then
-  cp -p "$work/kept-installed-files.txt" "$kept"
-else
-  rm -f "$kept"
-fi
+for list in "${kept[@]}"; do
+  if [ -e "$work/kept-$list" ]; then
+    cp -p "$work/kept-$list" "$build/$list"
+  else
+    rm -f "$build/$list"
+  fi
+done
 finish

@@ -59,7 +59,17 @@ mv "$name.status.part" "$name.status"
 RUN
 
 # start_pane COLUMNS ROWS
-start_pane() { tm capture-pane -p -t t; }
+start_pane() {
+    local term=tmux-256color
+    infocmp "$term" >/dev/null 2>&1 || term=screen-256color
+    tm -f /dev/null new-session -d -x "$1" -y "$2" -s t \
+        "env TERM=$term PS1='$ ' FLYBY_BIN='$FLYBY_BIN' bash --norc --noprofile" \; \
+        set -g status off \; set -g window-size manual ||
+        fail "tmux cannot start"
+    wait_for 10 prompt_shown || fail "no shell prompt"
+}
+
+pane() { tm capture-pane -p -t t; }
 prompt_shown() { pane | grep -q '^\$ *$'; }
 pane_size() { tm display -p -t t '#{pane_width} #{pane_height}'; }
 

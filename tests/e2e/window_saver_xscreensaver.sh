@@ -17,7 +17,7 @@ readme_path=/usr/local/libexec/xscreensaver/flyby-saver
 chmod 711 "$work"
 home="$work/home"
 mkdir "$home"
-awk '/^```$/ { if (inside) { if (index(block, "programs:")) { printf "%s", block; exit } inside = 0 }
+awk '/^```/ { if (inside) { if (index(block, "programs:")) { printf "%s", block; exit } inside = 0 }
                else { inside = 1; block = "" }; next }
      inside { block = block $0 "\n" }' "$readme" >"$work/recipe"
 grep -q "$readme_path" "$work/recipe" || { fail "the README shows no ~/.xscreensaver naming $readme_path"; finish; }
