@@ -18,3 +18,7 @@ set_tests_properties(web_page_firefox PROPERTIES
   ENVIRONMENT "FLYBY_BROWSER=firefox;FLYBY_PAGE_DIR=${CMAKE_BINARY_DIR}/web;FLYBY_FRAME_DUMP=${FLYBY_NATIVE_BUILD}/tests/frame_dump"
   TIMEOUT 300
   LABELS e2e)
+
+# The page's licences: every part named with its licence, every text it
+# points to beside it.
+add_test(NAME web_page_licences COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/page_licences.sh ${CMAKE_BINARY_DIR}/web)
