@@ -16,6 +16,8 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
+# The fixture's licence lines are the fixture's, not this file's.
+# REUSE-IgnoreStart
 mkdir "$work/tree" && cd "$work/tree" && git init -q . || exit 1
 mkdir -p src man .reuse LICENSES
 printf '#!/bin/sh\necho hi\n' >run.sh
@@ -45,6 +47,8 @@ e.json|{}
 kept.cpp|// SPDX-FileCopyrightText: 2026 Ann Example // $licence int kept;
 TABLE
 }
+
+# REUSE-IgnoreEnd
 
 "$tool" >"$work/out" 2>"$work/err" && fail "a file of no known kind did not fail the run"
 grep -q "^f.weird: no comment form known" "$work/err" || fail "the unknown file is not named: $(cat "$work/err")"
