@@ -3,6 +3,7 @@
 # control fields, file list and time stamps; then the package unpacked into
 # a temporary root and its programs run from there.
 source "$(dirname "$0")/packaging_lib.sh"
+source "$(dirname "$0")/hardening_lib.sh"
 
 # Without SOURCE_DATE_EPOCH, as a user runs it: the time stamps are the
 # last commit's.
@@ -58,5 +59,6 @@ same_files "the package" "$work/got"
 dpkg-deb -c "$deb" | awk '{ print $2 }' | grep -vqx root/root && fail "files not owned by root in the package"
 
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x failed"
+check_hardening "$work"/root/usr/bin/flyby{,-record} "$work/root/usr/libexec/xscreensaver/flyby-saver"
 check_tree "$work/root/usr"
 finish

@@ -5,6 +5,7 @@
 # SIGTERM comes says so.
 set -u
 source "$(dirname "$0")/fifo_lib.sh"
+source "$(dirname "$0")/wait_lib.sh"
 : "${FLYBY_BIN:?FLYBY_BIN must name the directory of the built programs}"
 FLYBY_BIN=$(cd "$FLYBY_BIN" && pwd)
 flyby="$FLYBY_BIN/flyby"
@@ -74,7 +75,7 @@ mkfifo "fifo$osc.y4m"
 pid=$!
 wait_for_fifo_reader "$pid" || fail "flyby-record was not seen waiting for the FIFO's reader"
 kill -TERM "$pid"
-wait "$pid"
+wait_bounded "$pid" 5 "flyby-record waiting for the FIFO's reader, after SIGTERM"
 status=$?
 pid=
 [ "$status" = 143 ] || fail "SIGTERM while opening a FIFO: status $status, want 143"

@@ -27,7 +27,7 @@ RUN
 foot --override pad=0x0 --override colors.background=000000 --app-id=flyby-foot --window-size-chars=120x45 \
     bash "$work/in_terminal.sh" "$flyby" $$ >"$work/foot.log" 2>&1 &
 foot_pid=$!
-trap 'kill "$foot_pid" 2>/dev/null; wait "$foot_pid" 2>/dev/null || true; stop_sway; cleanup' EXIT
+trap 'kill "$foot_pid" 2>/dev/null; wait_bounded "$foot_pid" 10 "foot after SIGTERM" || true; stop_sway; cleanup' EXIT
 
 # shot_is_picture: the terminal's window holds the frame at scale 1 where
 # its first lit pixel says, black everywhere else.
@@ -64,7 +64,7 @@ else
     poll 20 other_focused || fail "foot: the other window never took the focus"
     poll 10 shot_is_picture || fail "foot, unfocused: the window is not the frame alone: $(cat "$work/why")"
     kill "$other_pid"
-    wait "$other_pid" 2>/dev/null || true
+    wait_bounded "$other_pid" 10 "the other foot after SIGTERM" || true
     focused() { [ "$(sway_node "$foot_pid" focused)" = True ]; }
     poll 20 focused || fail "foot: the focus did not come back"
     [ -f "$work/status" ] && fail "foot: flyby ended by itself: status $(cat "$work/status")"

@@ -64,7 +64,7 @@ flyby_gone() { local pid; pid=$(flyby_of "$1") || return 0; ! kill -0 "$pid" 2>/
 end_terminal() {
     [ -n "$term_pid" ] || return 0
     kill "$term_pid" 2>/dev/null
-    wait "$term_pid" 2>/dev/null
+    wait_bounded "$term_pid" 10 "$1: the terminal after SIGTERM"
     term_pid=
     poll 10 no_terminal_window || fail "$1: the terminal's window stays after it ended"
     poll 10 flyby_gone "$1" || { fail "$1: flyby outlived its terminal"; kill -KILL "$(flyby_of "$1")"; }

@@ -70,7 +70,7 @@ if command -v evilwm >/dev/null 2>&1; then
         fail "evilwm did not start: $(cat "$work/wm.log")"
     fi
     kill -KILL "$wm_pid" 2>/dev/null || true
-    wait "$wm_pid" 2>/dev/null || true
+    wait_bounded "$wm_pid" 5 "evilwm after SIGKILL" || true
     wm_runs || fail "killed, evilwm left no properties behind: the stale case is not tried"
     full_screen_checks "evilwm killed"
 else

@@ -1,6 +1,7 @@
 # Sourced by the window's end-to-end tests: a private Xvfb display, the
 # programs under test, and helpers to drive and examine the window.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
 
 : "${FLYBY_BIN:?FLYBY_BIN names the directory of the built flyby}"
 : "${WINDOW_TEST_BIN:?WINDOW_TEST_BIN names the directory of frame_dump}"
@@ -21,7 +22,7 @@ failures=0
 
 cleanup() {
     if [ -n "$flyby_pid" ]; then kill -KILL "$flyby_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait_bounded "$xvfb_pid" 10 "Xvfb after SIGTERM" || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -107,7 +108,7 @@ key_until_ended() { xdotool key "$1"; stopped; }
 kill_flyby() {
     if [ -n "$flyby_pid" ]; then
         kill -KILL "$flyby_pid" 2>/dev/null || true
-        wait "$flyby_pid" 2>/dev/null || true
+        wait_bounded "$flyby_pid" 5 "flyby after SIGKILL" || true
         flyby_pid=
     fi
 }

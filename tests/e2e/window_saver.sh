@@ -26,7 +26,7 @@ tell_helper() {
 }
 stop_helper() {
     exec 7>&- 8<&-
-    wait "$helper_pid" 2>/dev/null || true
+    wait_bounded "$helper_pid" 10 "the helper after its commands ended" || true
     helper_pid=
 }
 
