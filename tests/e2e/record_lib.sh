@@ -1,6 +1,9 @@
 # Shared by the recorder's end-to-end scripts: the program, a work folder
 # that is removed at the end (with a background run and a tmux session the
 # script may leave), and the checks' counting.
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/skip_lib.sh"
+require_tools file
 set -uo pipefail
 
 record="${FLYBY_RECORD_BIN:?}/flyby-record"

@@ -1,6 +1,9 @@
 # Shared by the terminal tests: a private tmux server with one pane of a
 # fixed size running a plain shell, and a wrapper that runs flyby in it and
 # records what is needed afterwards. Sourced, not run.
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/skip_lib.sh"
+require_tools tmux
 
 set -u
 : "${FLYBY_BIN:?FLYBY_BIN must name the directory of the flyby binary}"

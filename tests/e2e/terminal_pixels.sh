@@ -14,6 +14,7 @@
 #   xterm_resize    SIGWINCH: braille when too small, pixels again after
 #   xterm_early     a key typed before the start
 source "$(dirname "$0")/window_lib.sh"
+require_tools kitty xterm script
 set +e
 
 part=${TERMINAL_PIXELS_PART:?TERMINAL_PIXELS_PART names the part to run}

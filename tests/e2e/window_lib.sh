@@ -1,5 +1,8 @@
 # Sourced by the window's end-to-end tests: a private Xvfb display, the
 # programs under test, and helpers to drive and examine the window.
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/skip_lib.sh"
+require_tools Xvfb xdotool xwd convert python3
 set -euo pipefail
 
 : "${FLYBY_BIN:?FLYBY_BIN names the directory of the built flyby}"
