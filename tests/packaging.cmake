@@ -16,6 +16,11 @@ if(FLYBY_WINDOW)
   set_tests_properties(metainfo_valid PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 
+# The source release: reproducible, and exactly the tracked files.
+add_test(NAME source_release
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/source_release.sh ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+set_tests_properties(source_release PROPERTIES SKIP_RETURN_CODE 77)
+
 set(packaging_environment
   "FLYBY_BUILD_DIR=${PROJECT_BINARY_DIR}"
   "FLYBY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
