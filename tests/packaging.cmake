@@ -21,6 +21,10 @@ add_test(NAME source_release
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/source_release.sh ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
 set_tests_properties(source_release PROPERTIES SKIP_RETURN_CODE 77)
 
+# The example debian/ folder builds with the one list of build dependencies.
+add_test(NAME build_depends
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/build_depends.sh ${PROJECT_SOURCE_DIR})
+
 set(packaging_environment
   "FLYBY_BUILD_DIR=${PROJECT_BINARY_DIR}"
   "FLYBY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # `cmake --install` into a temporary DESTDIR under two prefixes: exactly the
 # expected files, all under the prefix, and they work; then the README's own
-# install and remove recipes.
+# install and remove recipes, which write under the build's own prefix in a
+# private view of the file system.
 source "$(dirname "$0")/packaging_lib.sh"
+require_tools "${tree_tools[@]}" cpack
 
 for prefix in /usr /opt/flyby; do
   root=$work/root${prefix//\//_}

@@ -60,10 +60,11 @@ while IFS='|' read -r project news want; do
   status=$?
   made=$(ls "$work/out")
   if [ "$want" = ok ]; then
-    [ "$status" -eq 0 ] && [ "$made" = flyby-2.1.tar.xz ] || fail "$project / $news: status $status, made '$made'"
-  else
-    [ "$status" -eq 65 ] && [ -z "$made" ] && grep -q "$want" "$work/fixture.log" ||
-      fail "$project / $news: status $status, made '$made': $(cat "$work/fixture.log")"
+    if [ "$status" -ne 0 ] || [ "$made" != flyby-2.1.tar.xz ]; then
+      fail "$project / $news: status $status, made '$made'"
+    fi
+  elif [ "$status" -ne 65 ] || [ -n "$made" ] || ! grep -q "$want" "$work/fixture.log"; then
+    fail "$project / $news: status $status, made '$made': $(cat "$work/fixture.log")"
   fi
 done <<'CASES'
 project(flyby LANGUAGES CXX VERSION 2.1)|## 2.1 (2027-01-01)|ok
