@@ -13,7 +13,8 @@
 # OUT_DIR, when given, keeps the packages and the build's log. The chroot
 # is made from the machine's own apt sources (/etc/apt/sources.list and
 # sources.list.d), so it needs root and those mirrors; without them it is
-# skipped with the reason (status 77).
+# skipped with the reason (status 77). FLYBY_CHROOT_JOBS sets the build's
+# parallel jobs (default: every processor).
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR/../e2e
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/skip_lib.sh"
@@ -21,6 +22,7 @@ require_tools mmdebstrap git xz lintian dpkg-parsechangelog unshare
 [ "$(id -u)" = 0 ] || skip_test "mmdebstrap's root mode, which builds the chroot here, needs root"
 top=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:-}
+jobs=${FLYBY_CHROOT_JOBS:-$(nproc)}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/flyby-debian-chroot.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -67,7 +69,7 @@ chroot "\$root" useradd --create-home builder
 chroot "\$root" chown -R builder: /build
 status=0
 unshare --net chroot "\$root" runuser -u builder -- env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-  HOME=/home/builder LC_ALL=C.UTF-8 DEB_BUILD_OPTIONS="parallel=$(nproc)" \
+  HOME=/home/builder LC_ALL=C.UTF-8 DEB_BUILD_OPTIONS="parallel=$jobs" \
   sh -c 'cd "/build/flyby-$version" && dpkg-buildpackage -us -uc' >"$work/build.log" 2>&1 || status=\$?
 mkdir "$work/packages"
 find "\$root/build" -maxdepth 1 -type f -exec cp {} "$work/packages/" \;
@@ -92,7 +94,8 @@ if [ "$built" -ne 0 ]; then
 fi
 # What the chroot's ctest said: every test passed or was skipped.
 grep -E "tests passed|tests failed" "$work/build.log" || { echo "FAIL: dh_auto_test ran no ctest" >&2; exit 1; }
-grep -E '\*\*\*Skipped' "$work/build.log" | sed 's/^ *//' | sort | uniq -c | sort -rn | head -n 5 || true
+echo "skipped, with their reasons:"
+grep -o 'SKIP: .*' "$work/build.log" | sort | uniq -c | sort -rn || true
 
 changes=$(ls "$work"/packages/*.changes)
 lintian --info --pedantic "$changes" >"$work/lintian.log" 2>&1 || true
