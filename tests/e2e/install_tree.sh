@@ -58,10 +58,14 @@ private_view() {
 case "$(realpath "$work")/" in
 "$(realpath "$view")"/*) fail "the scratch folder $work lies under $view, which the recipes overlay"; finish ;;
 esac
-echo true >"$work/probe.sh"
+# The probe writes where the recipes do, into a folder that exists below:
+# a user other than root has the namespace and the overlay, but not the
+# right to write in root's folders through it.
+printf 'mkdir -p "%s/share" && touch "%s/share/.flyby-probe"\n' "$prefix" "$prefix" >"$work/probe.sh"
 if ! private_view "$work/probe.sh" >"$work/probe.log" 2>&1; then
   [ "$failures" -eq 0 ] || finish
-  skip_test "the README's recipes run in a mount namespace with an overlay over $view, which this user cannot make: $(tail -n 1 "$work/probe.log")"
+  skip_test "the README's recipes write under $prefix in a mount namespace with an overlay over $view," \
+    "which needs root (or root's rights in a namespace of this user's): $(tail -n 1 "$work/probe.log")"
 fi
 # The recipe keeps its list in the build tree: a real one is put back after.
 kept=$build/installed-files.txt
