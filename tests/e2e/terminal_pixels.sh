@@ -14,10 +14,11 @@
 #   xterm_resize    SIGWINCH: braille when too small, pixels again after
 #   xterm_early     a key typed before the start
 source "$(dirname "$0")/window_lib.sh"
-require_tools kitty xterm script
 set +e
 
 part=${TERMINAL_PIXELS_PART:?TERMINAL_PIXELS_PART names the part to run}
+# The part's own terminal: its name begins the part's.
+require_tools "${part%%_*}" script
 case $part in
 kitty_scale2) start_xvfb 1600x1200 ;;
 *) start_xvfb ;;
