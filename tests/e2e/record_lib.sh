@@ -10,9 +10,13 @@ record="${FLYBY_RECORD_BIN:?}/flyby-record"
 work=$(mktemp -d "${TMPDIR:-/tmp}/flyby-record-e2e.XXXXXX")
 pid=""
 session="flyby-record-e2e-$$"
+# A tmux server of the test's own, its socket in the work folder: never a
+# session added to a server the user runs.
+export TMUX_TMPDIR=$work
+unset TMUX
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  tmux kill-session -t "$session" 2>/dev/null
+  command -v tmux >/dev/null && tmux kill-server 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT

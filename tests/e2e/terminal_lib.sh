@@ -12,6 +12,8 @@ set -u
 export LC_ALL=C.UTF-8
 W=$(mktemp -d)
 SOCKET="flyby-$$-$RANDOM"
+# The server's socket in the test's own folder.
+export TMUX_TMPDIR=$W
 tm() { tmux -L "$SOCKET" "$@"; }
 cleanup() {
     tm kill-server 2>/dev/null
