@@ -25,7 +25,10 @@ out=${1:-}
 jobs=${FLYBY_CHROOT_JOBS:-$(nproc)}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/flyby-debian-chroot.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# The chroot's mounts live in a mount namespace of mmdebstrap's own (below),
+# gone with it however it ends; the removal never crosses into another
+# file system all the same.
+trap 'rm -rf --one-file-system "$work"' EXIT
 # mmdebstrap's chroot lies under its TMPDIR: ours, removed at the end.
 export TMPDIR=$work
 
@@ -78,7 +81,7 @@ HOOK
 
 started=$(date +%s)
 built=0
-mmdebstrap --quiet --variant=buildd --include=passwd "${apt_options[@]}" \
+unshare --mount mmdebstrap --quiet --variant=buildd --include=passwd "${apt_options[@]}" \
   --customize-hook="bash $work/hook.sh \"\$1\"" bookworm /dev/null "${mirrors[@]}" >"$work/mmdebstrap.log" 2>&1 || built=$?
 echo "the chroot build took $(($(date +%s) - started)) s"
 if [ -n "$out" ]; then
