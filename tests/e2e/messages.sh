@@ -3,6 +3,9 @@
 # UTF-8) shows escaped on one line, so it cannot retitle the terminal or
 # move its cursor; and a FIFO output that waits for its reader when
 # SIGTERM comes says so.
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/skip_lib.sh"
+require_tools python3
 set -u
 source "$(dirname "$0")/fifo_lib.sh"
 source "$(dirname "$0")/wait_lib.sh"

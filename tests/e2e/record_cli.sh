@@ -4,6 +4,7 @@
 source "$(dirname "$0")/record_lib.sh"
 source "$(dirname "$0")/fifo_lib.sh"
 source "$(dirname "$0")/wait_lib.sh"
+require_tools gifsicle
 
 # A GIF of 60 frames that loops.
 mkdir gif && expect_status 0 "$record" --frames 60 --out gif/a.gif

@@ -4,6 +4,9 @@
 # to run as root: as root it runs as nobody, in a runtime folder of that
 # user's; the clients (flyby, grim, wtype, swaymsg) connect as they are.
 # Needs $work, poll and cleanup from the library sourced before.
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/skip_lib.sh"
+require_tools sway swaymsg grim wtype python3
 
 source "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
 

@@ -4,6 +4,7 @@
 # the run with 0, and the terminal's modes and screen are put back.
 source "$(dirname "$0")/window_lib.sh"
 source "$(dirname "$0")/sway_lib.sh"
+require_tools foot script
 
 "$frame_dump" 12:34:56 1 "$work/ref.ppm"
 start_sway 1600x1200 'for_window [app_id="^flyby-foot"] floating enable' \

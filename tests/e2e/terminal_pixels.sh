@@ -17,6 +17,8 @@ source "$(dirname "$0")/window_lib.sh"
 set +e
 
 part=${TERMINAL_PIXELS_PART:?TERMINAL_PIXELS_PART names the part to run}
+# The part's own terminal: its name begins the part's.
+require_tools "${part%%_*}" script
 case $part in
 kitty_scale2) start_xvfb 1600x1200 ;;
 *) start_xvfb ;;

@@ -3,6 +3,9 @@
 # come. Answered after 60 ms it gets the kitty picture; after 300 ms the
 # probe has given up, and it gets braille. A case whose answer the test
 # itself sent later than meant (a loaded machine) is run again.
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/skip_lib.sh"
+require_tools python3
 set -u
 : "${FLYBY_BIN:?FLYBY_BIN names the directory of the built flyby}"
 

@@ -5,6 +5,7 @@
 # A long frame time keeps the first frame on the screen while it is
 # examined.
 source "$(dirname "$0")/window_lib.sh"
+require_tools evilwm xprop
 start_xvfb
 "$frame_dump" 12:34:56 1 "$work/ref.ppm"
 

@@ -1,5 +1,8 @@
 # Sourced by the window's end-to-end tests: a private Xvfb display, the
 # programs under test, and helpers to drive and examine the window.
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/skip_lib.sh"
+require_tools Xvfb xdotool xwd convert python3
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
 
@@ -10,6 +13,13 @@ frame_dump="$WINDOW_TEST_BIN/frame_dump"
 close_request="$WINDOW_TEST_BIN/window_close_request"
 
 work=$(mktemp -d)
+# The programs under test and the tools beside them keep what they write
+# for later in the test's own folder, not the user's home: kitty its cache,
+# and libdbus, with no session bus named, would start one for the X display
+# (dbus-launch --autolaunch) that outlives the test.
+mkdir "$work/test-home"
+export HOME="$work/test-home" XDG_CACHE_HOME="$work/test-home/.cache" XDG_CONFIG_HOME="$work/test-home/.config" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 # In sanitizer builds: the session bus and OpenGL libraries that SDL loads
 # keep a few allocations until exit; they are not flyby's. Their stacks run
 # through libraries unloaded by then, so only full stacks name them.

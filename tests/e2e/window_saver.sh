@@ -4,6 +4,7 @@
 # resizes and exposes followed; the quiet ends. A long frame time keeps the
 # first frame on the screen while it is examined.
 source "$(dirname "$0")/window_lib.sh"
+require_tools timeout
 start_xvfb
 saver="$FLYBY_BIN/flyby-saver"
 helper="$WINDOW_TEST_BIN/saver_window"
