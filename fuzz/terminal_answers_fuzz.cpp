@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "displays/terminal/pixel_picture.hpp"
+#include "displays/terminal/answer_reader.hpp"
 #include "displays/terminal/terminal_answers.hpp"
 
 namespace {

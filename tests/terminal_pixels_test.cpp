@@ -13,6 +13,7 @@
 #include "displays/terminal/picture_choice.hpp"
 #include "displays/terminal/pixel_picture.hpp"
 #include "displays/terminal/sixel_picture.hpp"
+#include "displays/terminal/answer_reader.hpp"
 #include "displays/terminal/terminal_answers.hpp"
 #include "support/headless_run.hpp"
 
