@@ -17,7 +17,7 @@ endforeach()
 # The pixel pictures in xterm (as a VT340) and kitty under Xvfb, compared
 # with the frame the headless run draws: one test a part, side by side.
 if(TARGET frame_dump)
-  foreach(part xterm kitty kitty_scale2 xterm_later kitty_later xterm_resize xterm_early)
+  foreach(part xterm kitty kitty_scale2 xterm_later kitty_later xterm_resize xterm_early kitty_busy)
     flyby_e2e_test(terminal_pixels_${part}_e2e terminal_pixels.sh)
     set_property(TEST terminal_pixels_${part}_e2e APPEND PROPERTY ENVIRONMENT
       "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>" "TERMINAL_PIXELS_PART=${part}")
