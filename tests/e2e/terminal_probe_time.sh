@@ -41,7 +41,7 @@ kitty at 3 s|KITTY|3|0|--signal SIGTERM|143|braille|kitty
 sixel at 1 s|SIXEL|1|0|--signal SIGTERM|143|braille|sixel
 kitty a byte every 50 ms|KITTY|0|0.05|--signal SIGTERM|143|braille|kitty
 sixel a byte every 50 ms|SIXEL|0|0.05|--signal SIGTERM|143|braille|sixel
-a key before the answer at 0.3 s|KITTY|0.3|0|--key q|0|braille|braille
+a key before the answer at 0.15 s|KITTY|0.15|0|--key q|0|braille|braille
 CASES
 
 [ "$failures" = 0 ] || exit 1

@@ -52,8 +52,9 @@ constexpr std::chrono::milliseconds longestSleep{100};
 // ones still bring the pixel picture.
 constexpr std::chrono::milliseconds probeTimeout{100};
 // The longest the end waits for answers still to come, which the terminal
-// would otherwise echo once its modes are put back.
-constexpr std::chrono::milliseconds answersAtTheEnd{400};
+// would otherwise echo once its modes are put back: less than the time an
+// end is given before the deadline puts the terminal back itself.
+constexpr std::chrono::milliseconds answersAtTheEnd{250};
 
 class TerminalDisplay final : public Display {
 public:
