@@ -86,7 +86,10 @@ for _ in $(seq 600); do
   output_open && break
   sleep 0.05
 done
+# Held while the folder is made, so that the run cannot end first.
+kill -STOP "$pid"
 mkdir "late $odd.gif" && : >"late $odd.gif/in the way"
+kill -CONT "$pid"
 wait "$pid"
 status=$?
 pid=""
