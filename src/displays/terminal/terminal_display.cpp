@@ -1,8 +1,9 @@
 // The terminal display: the picture (braille, sixel or kitty, as the
 // terminal's answers to the probe at the start say, whenever they come) on
 // the alternate screen, the keys from the terminal's bytes (the answers
-// read out of them first), the run-time error report on the main screen. Needs standard output to be a terminal that terminfo knows and
-// that can move its cursor; standard input is the keyboard when it is a
+// read out of them first), the run-time error report on the main screen.
+// Needs standard output to be a terminal that terminfo knows and that can
+// move its cursor; standard input is the keyboard when it is a
 // terminal too. The modes and the signals are terminal_modes' part. The
 // frames go out through a descriptor of the display's own, non-blocking:
 // a terminal that takes no more output (a stalled connection, a console
