@@ -459,6 +459,10 @@ TEST(ProbeAnswers, ToldApartFromKeys)
              {"an Escape at the end", "\x1b", true, false, false, false, false, 0, 0, "\x1b"},
              {"an Escape that may begin an answer", "\x1b", false, false, false, false, true, 0, 0, ""},
              {"a key sequence cut short", "\x1b[1;5", true, false, false, false, false, 0, 0, "\x1b[1;5"},
+             {"a report with an intermediate byte", "\x1b[4;4;-4#t\x1b[?62c", false, true, false, false, false, 0,
+              0, "\x1b[4;4;-4#t"},
+             {"more keys than are held at once", std::string(1000, 'k') + "\x1b[?62c", false, true, false, false,
+              false, 0, 0, std::string(1000, 'k')},
          }) {
         const ProbeReading r = readAnswers(c.bytes, c.last);
         EXPECT_EQ(r.answers.deviceAttributes, c.deviceAttributes) << c.name;

@@ -161,14 +161,23 @@ ProbeReading readAnswers(std::string_view bytes, bool last)
 {
     AnswerReader reader(true);
     const AnswerReader::Clock::time_point now{};
-    reader.take({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, now);
     ProbeReading reading;
+    auto takeKeys = [&] {
+        const auto keys = reader.keys();
+        reading.keys.append(reinterpret_cast<const char*>(keys.data()), keys.size());
+        reader.passed(keys.size());
+    };
+    while (!bytes.empty()) {
+        const std::size_t count = std::min(bytes.size(), reader.room());
+        reader.take({reinterpret_cast<const std::uint8_t*>(bytes.data()), count}, now);
+        bytes.remove_prefix(count);
+        takeKeys();
+    }
     reading.waiting = !last && reader.holding();
     if (last)
         reader.finish();
+    takeKeys();
     reading.answers = reader.answers();
-    const auto keys = reader.keys();
-    reading.keys.assign(reinterpret_cast<const char*>(keys.data()), keys.size());
     return reading;
 }
 

@@ -3,6 +3,7 @@
 
 #include "displays/terminal/terminal_answers.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -78,7 +79,12 @@ bool takeAnswer(std::string_view sequence, TerminalAnswers& answers)
     }
     if (!sequence.starts_with("\x1b[") || sequence.size() < 3)
         return false;
-    return takeControlAnswer(sequence.substr(2, sequence.size() - 3), sequence.back(), answers);
+    // An answer's parameters are digits, ';' and the private marker: a
+    // sequence with intermediate bytes is none.
+    const std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+    if (std::any_of(parameters.begin(), parameters.end(), [](char c) { return c < '0' || c > '?'; }))
+        return false;
+    return takeControlAnswer(parameters, sequence.back(), answers);
 }
 
 TerminalSize sizeWithCells(TerminalSize cells, const TerminalAnswers& answers, int pixelsWide, int pixelsHigh)
