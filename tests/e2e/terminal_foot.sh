@@ -93,6 +93,16 @@ else
     other_pid=$!
     other_focused() { [ "$(sway_node "$other_pid" focused)" = True ]; }
     poll 20 other_focused || fail "foot: the other window never took the focus"
+    # Its own cursor, hollow once it loses the focus, must not be taken for
+    # flyby's: the two windows do not overlap.
+    apart() {
+        local a b
+        a=$(sway_node "$foot_pid" x y width height) && b=$(sway_node "$other_pid" x y width height) || return 1
+        read -r ax ay aw ah <<<"$a"
+        read -r bx by bw bh <<<"$b"
+        [ $((bx + bw)) -le "$ax" ] || [ $((ax + aw)) -le "$bx" ] || [ $((by + bh)) -le "$ay" ] || [ $((ay + ah)) -le "$by" ]
+    }
+    poll 10 apart || fail "foot: the other window covers flyby's"
     frames_alone 8 unfocused
     kill "$other_pid"
     wait "$other_pid" 2>/dev/null || true
