@@ -73,11 +73,10 @@ def echoed_after_end(master, slave, seen):
     byte typed now: its echo comes after every earlier one. None when it is
     not echoed within 5 s (the modes left echo off), or the terminal was
     never put back."""
-    if RESTORED not in seen:
-        return None
     os.write(master, MARKER)
     deadline = time.monotonic() + 5
-    while MARKER not in seen.rpartition(RESTORED)[2] and time.monotonic() < deadline:
+    # What the program wrote before its end may still be unread here.
+    while (RESTORED not in seen or MARKER not in seen.rpartition(RESTORED)[2]) and time.monotonic() < deadline:
         ready, _, _ = select.select([master], [], [], 0.05)
         if ready:
             try:
@@ -85,7 +84,7 @@ def echoed_after_end(master, slave, seen):
             except OSError:
                 break
     tail = seen.rpartition(RESTORED)[2]
-    if MARKER not in tail:
+    if RESTORED not in seen or MARKER not in tail:
         return None
     return len(tail.partition(MARKER)[0])
 
