@@ -11,7 +11,7 @@ source "$(dirname "$0")/window_lib.sh"
 source "$(dirname "$0")/sway_lib.sh"
 # shellcheck source=skip_lib.sh
 source "$(dirname "$0")/skip_lib.sh"
-require_tools sway foot grim wtype swaymsg script
+require_tools sway foot grim wtype swaymsg
 
 start_sway 1600x1200 'for_window [app_id="^flyby-foot"] floating enable' \
     'for_window [app_id="^flyby-foot-other$"] move position 0 0'
