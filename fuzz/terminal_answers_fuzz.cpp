@@ -1,6 +1,7 @@
 // Any bytes after the picture probe's queries: the reader keeps every byte
-// that is no answer as a key, in order, invents none, and gives sizes that
-// are never negative. The first eight bytes are the terminal's own size
+// that is no answer as a key, in order, invents none, reads the same keys
+// and answers whether the bytes come at once or a byte at a time, and
+// gives sizes that are never negative. The first eight bytes are the terminal's own size
 // report (columns, rows, width and height in pixels, as the kernel's
 // 16-bit fields): the picture laid out from it and the answers stays
 // within the bounds of a real screen, and a pixel picture fits the screen
@@ -10,9 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "displays/terminal/pixel_picture.hpp"
+#include "displays/terminal/answer_reader.hpp"
 #include "displays/terminal/terminal_answers.hpp"
 
 namespace {
@@ -66,6 +69,27 @@ void requireLaidOutWithinBounds(const flyby::terminal::TerminalAnswers& answers,
             require(layout.scale > 0, "a pixel picture without room");
 }
 
+// The bytes fed one at a time, the keys taken out after each.
+void requireSameByteByByte(std::string_view bytes, const flyby::terminal::ProbeReading& atOnce)
+{
+    flyby::terminal::AnswerReader reader(true);
+    std::string keys;
+    for (const char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        reader.take({&byte, 1}, {});
+        const auto got = reader.keys();
+        keys.append(reinterpret_cast<const char*>(got.data()), got.size());
+        reader.passed(got.size());
+    }
+    require(keys == atOnce.keys, "other keys a byte at a time");
+    const auto& a = reader.answers();
+    const auto& b = atOnce.answers;
+    require(a.deviceAttributes == b.deviceAttributes && a.sixel == b.sixel && a.kitty == b.kitty &&
+                a.cellWidth == b.cellWidth && a.cellHeight == b.cellHeight && a.windowWidth == b.windowWidth &&
+                a.windowHeight == b.windowHeight,
+            "other answers a byte at a time");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -84,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto& a = reading.answers;
         require(a.cellWidth >= 0 && a.cellHeight >= 0 && a.windowWidth >= 0 && a.windowHeight >= 0,
                 "a negative size");
+        if (!last)
+            requireSameByteByByte(bytes, reading);
         if (last) {
             require(!reading.waiting, "still waiting after the last read");
             requireLaidOutWithinBounds(a, report);

@@ -35,4 +35,15 @@ set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_packed.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/rpm.cmake)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack_options.cmake.in ${PROJECT_BINARY_DIR}/cpack_options.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_options.cmake)
+# A source release is tools/release's (the `release` target): the tracked
+# files of a commit, reproducible. CPack's source packages would hold
+# whatever lies in the source folder, builds too, so they are not offered:
+# with its configuration written under another name there is no
+# package_source target.
+set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/packaging/CPackSourceConfig.unused.cmake)
 include(CPack)
+add_custom_target(release
+  COMMAND ${PROJECT_SOURCE_DIR}/tools/release --out ${PROJECT_BINARY_DIR}
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+  COMMENT "Making the source release of the last commit"
+  VERBATIM)

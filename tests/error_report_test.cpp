@@ -113,7 +113,7 @@ TEST(Program, RedirectionLeavesThePromptOut)
 {
     for (bool inputRedirected : {true, false}) {
         ProgramRun run;
-        run.display.keyboardGoneWhenEmpty = false;  // a prompt would wait for ever
+        run.display.keyboardGoneWhenEmpty = false;  // a prompt would wait for ever: stuckAtPrompt
         StringInput input("x");
         run.start("1E39", inputRedirected ? &input : nullptr, !inputRedirected);
         EXPECT_EQ(run.toEnd(), 6);

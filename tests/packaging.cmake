@@ -9,10 +9,21 @@ list(TRANSFORM manual_pages PREPEND ${PROJECT_BINARY_DIR}/man/ OUTPUT_VARIABLE m
 add_test(NAME manual_pages_lint COMMAND ${silent} mandoc -Tlint ${manual_page_files})
 add_test(NAME desktop_entry_valid
   COMMAND ${silent} desktop-file-validate ${PROJECT_SOURCE_DIR}/packaging/flyby.desktop)
+set_tests_properties(manual_pages_lint desktop_entry_valid PROPERTIES SKIP_RETURN_CODE 77)
 if(FLYBY_WINDOW)
   add_test(NAME metainfo_valid
-    COMMAND appstreamcli validate --no-net ${PROJECT_BINARY_DIR}/packaging/${FLYBY_APPSTREAM_ID}.metainfo.xml)
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/installed.sh appstreamcli validate --no-net ${PROJECT_BINARY_DIR}/packaging/${FLYBY_APPSTREAM_ID}.metainfo.xml)
+  set_tests_properties(metainfo_valid PROPERTIES SKIP_RETURN_CODE 77)
 endif()
+
+# The source release: reproducible, and exactly the tracked files.
+add_test(NAME source_release
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/source_release.sh ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+set_tests_properties(source_release PROPERTIES SKIP_RETURN_CODE 77)
+
+# The example debian/ folder builds with the one list of build dependencies.
+add_test(NAME build_depends
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/build_depends.sh ${PROJECT_SOURCE_DIR})
 
 set(packaging_environment
   "FLYBY_BUILD_DIR=${PROJECT_BINARY_DIR}"

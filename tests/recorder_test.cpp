@@ -25,6 +25,7 @@
 #include "displays/recorder/frame_rows.hpp"
 #include "displays/recorder/frame_writers.hpp"
 #include "displays/recorder/gif_writer.hpp"
+#include "displays/recorder/output_file.hpp"
 #include "displays/recorder/png_writer.hpp"
 #include "displays/recorder/recorder_display.hpp"
 #include "displays/recorder/trace_writer.hpp"
@@ -899,6 +900,34 @@ TEST(FrameRows, AWidenedRowRepeatsEachPixelScaleTimes)
                     << width << " x" << scale << " at " << x;
             EXPECT_EQ(wide.back(), 0xEE) << "written past the row: " << width << " x" << scale;
         }
+}
+
+// The hidden name beside a target fits the longest name the folder takes
+// whatever the target's length, cut where a character begins.
+TEST(OutputFile, TheHiddenNameFitsTheLongestName)
+{
+    using flyby::recorder::hiddenPattern;
+    const std::string accented = "\xC3\xA9";  // one character, two bytes
+    struct Case {
+        std::string name;
+        std::size_t longest;
+        std::string pattern;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a.gif", 255, ".a.gif.XXXXXX"},
+             {std::string(247, 'n'), 255, "." + std::string(247, 'n') + ".XXXXXX"},
+             {std::string(248, 'n'), 255, "." + std::string(247, 'n') + ".XXXXXX"},
+             {std::string(255, 'n'), 255, "." + std::string(247, 'n') + ".XXXXXX"},
+             {std::string(246, 'n') + accented, 255, "." + std::string(246, 'n') + ".XXXXXX"},
+             {std::string(245, 'n') + accented, 255, "." + std::string(245, 'n') + accented + ".XXXXXX"},
+             {"name", 14, ".name.XXXXXX"},
+             {"longer name", 14, ".longer.XXXXXX"},
+         }) {
+        const std::string got = hiddenPattern(c.name, c.longest);
+        EXPECT_EQ(got, c.pattern) << c.name.size() << " bytes in " << c.longest;
+        EXPECT_LE(got.size(), c.longest);
+    }
+    EXPECT_GE(flyby::recorder::longestName(""), 14u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The deadline after SIGINT or a terminating signal, in a child process
 // that never takes another step: it ends in time, with the status the run
 // would have given, after the restore it was given, even when that restore
-// blocks.
+// blocks; signals that keep coming never put it off.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -33,10 +33,19 @@ struct Ended {
     int status = -1;  // the exit status, or -1 when killed (by the signal, or after 5 s)
     std::chrono::milliseconds took{};
     bool restored = false;
+    int sent = 0;  // the signals sent before the end was seen
 };
 
-// Runs `setUp` in a child, sends it `signal`, and waits for its end.
-Ended endOfChild(const std::function<void()>& setUp, int signal)
+// The signal sent to the child: once, or `count` times, `every` apart,
+// for as long as the child lives.
+struct Sent {
+    int signal;
+    int count = 1;
+    std::chrono::milliseconds every{};
+};
+
+// Runs `setUp` in a child, sends it the signal, and waits for its end.
+Ended endOfChild(const std::function<void()>& setUp, const Sent& sent)
 {
     int ready[2], ran[2];
     EXPECT_EQ(::pipe(ready), 0);
@@ -55,11 +64,15 @@ Ended endOfChild(const std::function<void()>& setUp, int signal)
     char go = 0;
     EXPECT_EQ(::read(ready[0], &go, 1), 1);
     const auto start = std::chrono::steady_clock::now();
-    ::kill(child, signal);
+    Ended ended;
     // Waited for 5 s at most: a child the deadline missed is killed.
     int status = 0;
     pid_t endedPid = 0;
     for (int i = 0; i < 1000 && endedPid == 0; ++i) {
+        if (ended.sent < sent.count && std::chrono::steady_clock::now() - start >= ended.sent * sent.every) {
+            ::kill(child, sent.signal);
+            ++ended.sent;
+        }
         endedPid = ::waitpid(child, &status, WNOHANG);
         if (endedPid == 0)
             ::usleep(5000);
@@ -68,7 +81,6 @@ Ended endOfChild(const std::function<void()>& setUp, int signal)
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
     }
-    Ended ended;
     ended.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     char byte = 0;
@@ -86,13 +98,19 @@ TEST(SignalDeadline, EndsAStuckRunWithTheStatusItWouldHaveGiven)
         int fixedStatus;     // given to endWithinAfterSignal
         int interruptStatus; // what Ctrl+C ends the run with, -1 for unset
         int want;
+        int count = 1;  // signals sent, half a grace apart, while the child lives
     };
+    // Repeated signals keep coming well past the first one's grace: the
+    // end comes while they do, or a later one put it off.
+    constexpr int repeated = 40;
     for (const Case& c : {
              Case{"SIGINT: Ctrl+C, a normal end", SIGINT, -1, -1, 0},
              Case{"SIGINT during a run-time error's report", SIGINT, -1, 6, 6},
              Case{"SIGTERM", SIGTERM, -1, -1, 128 + SIGTERM},
              Case{"SIGHUP", SIGHUP, -1, 6, 128 + SIGHUP},
              Case{"a fixed status", SIGINT, 0, 6, 0},
+             Case{"SIGINT again and again", SIGINT, -1, -1, 0, repeated},
+             Case{"SIGTERM again and again", SIGTERM, -1, -1, 128 + SIGTERM, repeated},
          }) {
         const Ended ended = endOfChild(
             [&c] {
@@ -101,9 +119,12 @@ TEST(SignalDeadline, EndsAStuckRunWithTheStatusItWouldHaveGiven)
                 if (c.interruptStatus >= 0)
                     signals::setInterruptStatus(c.interruptStatus);
             },
-            c.signal);
+            {c.signal, c.count, std::chrono::milliseconds(graceMs / 2)});
         EXPECT_EQ(ended.status, c.want) << c.name;
         EXPECT_LT(ended.took.count(), 2000) << c.name;
+        if (c.count > 1) {
+            EXPECT_LT(ended.sent, c.count) << c.name << ": the end came only after the last signal";
+        }
     }
 }
 
@@ -116,7 +137,7 @@ TEST(SignalDeadline, ABlockedRestoreIsCutOff)
             signals::install(blockingRestore);
             signals::endWithinAfterSignal(graceMs);
         },
-        SIGINT);
+        {SIGINT});
     EXPECT_TRUE(ended.restored);
     EXPECT_EQ(ended.status, 0);
     EXPECT_GE(ended.took.count(), graceMs + signals::restoreGraceMs);

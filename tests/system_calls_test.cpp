@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <string>
 
@@ -90,16 +91,22 @@ TEST(WriteAll, WaitsOnAFullNonBlockingPipe)
     ::close(fds[1]);
     std::size_t total = 0;
     char buffer[4096];
+    // Read to the end, for 5 s at most: a writer that stops writing
+    // without ending is killed.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
         const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
-        if (got > 0)
+        if (got > 0) {
             total += static_cast<std::size_t>(got);
-        else if (got == 0)
+        } else if (got == 0) {
             break;
-        else if (errno == EAGAIN)
+        } else if (errno == EAGAIN && std::chrono::steady_clock::now() < giveUp) {
             ::usleep(1000);
-        else
+        } else {
+            ADD_FAILURE() << (errno == EAGAIN ? "the writer has not finished after 5 s" : "the read failed");
+            ::kill(child, SIGKILL);
             break;
+        }
     }
     int status = 0;
     ::waitpid(child, &status, 0);

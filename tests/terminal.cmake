@@ -8,16 +8,17 @@ flyby_test(terminal_pixels LIBS flyby_terminal PkgConfig::TERMINAL_PNG)
 add_executable(terminal_expect terminal_expect.cpp)
 target_link_libraries(terminal_expect PRIVATE flyby_headless flyby_system)
 
-foreach(script picture keys report faults probe_time)
+foreach(script picture keys report faults)
   flyby_e2e_test(terminal_${script}_e2e terminal_${script}.sh)
   set_property(TEST terminal_${script}_e2e APPEND PROPERTY
     ENVIRONMENT "FLYBY_TERMINAL_EXPECT=$<TARGET_FILE:terminal_expect>")
 endforeach()
 
 # The pixel pictures in xterm (as a VT340) and kitty under Xvfb, compared
-# with the frame the headless run draws: one test a part, side by side.
+# with the frame the headless run draws: one test a part, side by side
+# (kitty_busy keeps a core busy for half a minute).
 if(TARGET frame_dump)
-  foreach(part xterm kitty kitty_scale2 xterm_later kitty_later xterm_resize xterm_early)
+  foreach(part xterm kitty kitty_scale2 xterm_later kitty_later xterm_resize xterm_early kitty_busy)
     flyby_e2e_test(terminal_pixels_${part}_e2e terminal_pixels.sh)
     set_property(TEST terminal_pixels_${part}_e2e APPEND PROPERTY ENVIRONMENT
       "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>" "TERMINAL_PIXELS_PART=${part}")
@@ -25,8 +26,8 @@ if(TARGET frame_dump)
 endif()
 
 # A fake terminal on a pty: one that stops reading, one that answers the
-# probe with absurd sizes.
-foreach(script stalled answers)
+# probe with absurd sizes, one that answers late or slowly.
+foreach(script stalled answers probe_time)
   flyby_e2e_test(terminal_${script}_e2e terminal_${script}.sh)
 endforeach()
 

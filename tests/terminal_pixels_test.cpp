@@ -5,6 +5,9 @@
 #include <png.h>
 
 #include <array>
+#include <chrono>
+#include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "displays/terminal/picture_choice.hpp"
 #include "displays/terminal/pixel_picture.hpp"
 #include "displays/terminal/sixel_picture.hpp"
+#include "displays/terminal/answer_reader.hpp"
 #include "displays/terminal/terminal_answers.hpp"
 #include "support/headless_run.hpp"
 
@@ -455,6 +459,10 @@ TEST(ProbeAnswers, ToldApartFromKeys)
              {"an Escape at the end", "\x1b", true, false, false, false, false, 0, 0, "\x1b"},
              {"an Escape that may begin an answer", "\x1b", false, false, false, false, true, 0, 0, ""},
              {"a key sequence cut short", "\x1b[1;5", true, false, false, false, false, 0, 0, "\x1b[1;5"},
+             {"a report with an intermediate byte", "\x1b[4;4;-4#t\x1b[?62c", false, true, false, false, false, 0,
+              0, "\x1b[4;4;-4#t"},
+             {"more keys than are held at once", std::string(1000, 'k') + "\x1b[?62c", false, true, false, false,
+              false, 0, 0, std::string(1000, 'k')},
          }) {
         const ProbeReading r = readAnswers(c.bytes, c.last);
         EXPECT_EQ(r.answers.deviceAttributes, c.deviceAttributes) << c.name;
@@ -465,6 +473,95 @@ TEST(ProbeAnswers, ToldApartFromKeys)
         EXPECT_EQ(r.answers.cellHeight, c.cellHeight) << c.name;
         EXPECT_EQ(r.keys, c.keys) << c.name;
     }
+}
+
+// The answers read as they come, a byte at a time `gapMs` apart: what
+// becomes keys, and what was answered once the last byte is in.
+struct Trickle {
+    std::string keys;
+    TerminalAnswers answers;
+    bool expecting = false, news = false;
+};
+Trickle trickle(std::string_view bytes, int gapMs)
+{
+    const AnswerReader::Clock::time_point sent{};
+    AnswerReader reader(true, sent);
+    Trickle got;
+    auto now = sent;
+    for (const char c : bytes) {
+        now += std::chrono::milliseconds(gapMs);
+        const auto byte = static_cast<std::uint8_t>(c);
+        reader.take(std::span(&byte, 1), now);
+        got.news = reader.takeNews() || got.news;
+    }
+    const auto keys = reader.keys();
+    got.keys.assign(reinterpret_cast<const char*>(keys.data()), keys.size());
+    got.answers = reader.answers();
+    got.expecting = reader.expecting();
+    return got;
+}
+
+TEST(ProbeAnswers, ASlowAnswerIsAnAnswerAndKeysAroundItStayKeys)
+{
+    const std::string kitty = "\x1b_Gi=31;OK\x1b\\\x1b[6;18;9t\x1b[?62;c";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int gapMs;
+        std::string keys;
+        bool kitty, answered;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a byte every 50 ms", kitty, 50, "", true, true},
+             {"a byte every 400 ms", kitty, 400, "", true, true},
+             {"keys before and after", "a\x1b[A" + kitty + "b", 50, "a\x1b[Ab", true, true},
+             {"an Escape, then the answer", "\x1b\x1b[?62;4c", 50, "\x1b", false, true},
+             {"an Escape typed alone", "\x1b", 50, "", false, false},
+             {"GRPH+x", "\x1bx", 50, "\x1bx", false, false},
+             {"F5 while waiting", "\x1b[15~", 50, "\x1b[15~", false, false},
+             {"a string too long for an answer", "\x1b_G" + std::string(400, 'A') + "\x1b\\q", 1, "q", false, false},
+             {"after the answers, bytes pass", "\x1b[?62c\x1b", 50, "\x1b", false, true},
+         }) {
+        const Trickle got = trickle(c.bytes, c.gapMs);
+        EXPECT_EQ(got.keys, c.keys) << c.name;
+        EXPECT_EQ(got.answers.kitty, c.kitty) << c.name;
+        EXPECT_EQ(got.answers.deviceAttributes, c.answered) << c.name;
+        EXPECT_EQ(got.news, c.answered) << c.name;
+        EXPECT_EQ(got.expecting, !c.answered) << c.name;
+    }
+    EXPECT_EQ(trickle(kitty, 50).answers.cellWidth, 9);
+}
+
+// An ESC that begins no answer becomes the Escape key once it has waited;
+// and the wait for answers ends, the picture chosen again from what came.
+TEST(ProbeAnswers, AnEscapeWaitsAWhileAndTheWaitForAnswersEnds)
+{
+    const AnswerReader::Clock::time_point sent{};
+    AnswerReader reader(true, sent);
+    const std::uint8_t escape = 0x1b;
+    reader.take(std::span(&escape, 1), sent);
+    reader.tick(sent + AnswerReader::escapeWait / 2);
+    EXPECT_TRUE(reader.keys().empty());
+    reader.tick(sent + AnswerReader::escapeWait);
+    ASSERT_EQ(reader.keys().size(), 1u);
+    reader.passed(1);
+    EXPECT_FALSE(reader.takeNews());
+    reader.tick(sent + AnswerReader::answersAwaited);
+    EXPECT_FALSE(reader.expecting());
+    EXPECT_TRUE(reader.takeNews());
+
+    // An answer begun before the end of the wait is still read whole.
+    AnswerReader late(true, sent);
+    const std::string_view begun = "\x1b[6;2";
+    late.take({reinterpret_cast<const std::uint8_t*>(begun.data()), begun.size()}, sent);
+    late.tick(sent + AnswerReader::answersAwaited * 2);
+    EXPECT_TRUE(late.underWay());
+    const std::string_view rest = "0;10t";
+    late.take({reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size()},
+              sent + AnswerReader::answersAwaited * 2);
+    EXPECT_TRUE(late.keys().empty());
+    EXPECT_EQ(late.answers().cellHeight, 20);
+    EXPECT_TRUE(late.takeNews());
 }
 
 TEST(ProbeAnswers, TheCellSizeFromTheWindowWhereNotAnswered)

@@ -11,12 +11,14 @@ add_test(NAME web_page COMMAND ${FLYBY_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/pag
 set_tests_properties(web_page PROPERTIES
   ENVIRONMENT "FLYBY_PAGE_DIR=${CMAKE_BINARY_DIR}/web;FLYBY_FRAME_DUMP=${FLYBY_NATIVE_BUILD}/tests/frame_dump"
   TIMEOUT 300
+  SKIP_RETURN_CODE 77
   LABELS e2e)
 # The same checks in Debian's firefox-esr, through WebDriver BiDi.
 add_test(NAME web_page_firefox COMMAND ${FLYBY_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/page_test.js)
 set_tests_properties(web_page_firefox PROPERTIES
   ENVIRONMENT "FLYBY_BROWSER=firefox;FLYBY_PAGE_DIR=${CMAKE_BINARY_DIR}/web;FLYBY_FRAME_DUMP=${FLYBY_NATIVE_BUILD}/tests/frame_dump"
   TIMEOUT 300
+  SKIP_RETURN_CODE 77
   LABELS e2e)
 
 # The page's licences: every part named with its licence, every text it

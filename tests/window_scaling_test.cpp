@@ -477,11 +477,36 @@ std::uint32_t plainlyScaled(const std::vector<std::uint32_t>& picture, const Rec
     return picture[static_cast<std::size_t>((y - place.y) / scale * screenWidth + (x - place.x) / scale)];
 }
 
-TEST(PaintPicture, SpansAtEveryScaleTouchOnlyTheirOwnPixels)
+// A picture whose every pixel differs from its neighbours.
+std::vector<std::uint32_t> patternPicture()
 {
     std::vector<std::uint32_t> picture(static_cast<std::size_t>(screenWidth * screenHeight));
     for (std::size_t i = 0; i < picture.size(); ++i)
         picture[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    return picture;
+}
+
+// Every pixel of the canvas: the picture scaled where a span lies, what
+// it held before everywhere else.
+void expectOnlySpansPainted(const Canvas& canvas, const std::vector<std::uint32_t>& picture, const RowSpans& spans,
+                            const Rect& place, int scale)
+{
+    for (int y = 0; y < canvas.h; ++y)
+        for (int x = 0; x < canvas.w; ++x) {
+            const bool inPlace = x >= place.x && x < place.x + place.width && y >= place.y &&
+                                 y < place.y + place.height;
+            const int sourceX = (x - place.x) / scale;
+            bool inSpan = false;
+            for (const ColumnSpan& run : inPlace ? spans.runs((y - place.y) / scale) : spans.runs(3))
+                inSpan = inSpan || (inPlace && sourceX >= run.left && sourceX <= run.right);
+            ASSERT_EQ(canvas.at(x, y), inSpan ? plainlyScaled(picture, place, scale, x, y) : grey)
+                << "at " << x << "," << y;
+        }
+}
+
+TEST(PaintPicture, SpansAtEveryScaleTouchOnlyTheirOwnPixels)
+{
+    const std::vector<std::uint32_t> picture = patternPicture();
     RowSpans spans;
     spans.include(0, 0, 0);        // the top left pixel
     spans.include(1, 0, 639);      // a whole row
@@ -497,17 +522,38 @@ TEST(PaintPicture, SpansAtEveryScaleTouchOnlyTheirOwnPixels)
         ASSERT_EQ(place.width, screenWidth * scale);
         const Rect painted = paintPicture(picture, spans, place, canvas.target(), black);
         EXPECT_EQ(painted, (Rect{place.x, place.y, place.width, place.height})) << "scale " << scale;
-        for (int y = 0; y < canvas.h; ++y)
-            for (int x = 0; x < canvas.w; ++x) {
-                const bool inPlace = x >= place.x && x < place.x + place.width && y >= place.y &&
-                                     y < place.y + place.height;
-                const int sourceX = (x - place.x) / scale;
-                bool inSpan = false;
-                for (const ColumnSpan& run : inPlace ? spans.runs((y - place.y) / scale) : spans.runs(3))
-                    inSpan = inSpan || (inPlace && sourceX >= run.left && sourceX <= run.right);
-                ASSERT_EQ(canvas.at(x, y), inSpan ? plainlyScaled(picture, place, scale, x, y) : grey)
-                    << "scale " << scale << " at " << x << "," << y;
-            }
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        expectOnlySpansPainted(canvas, picture, spans, place, scale);
+    }
+}
+
+// A place reaching past the target on every side, by part of a block:
+// the spans' pixels under each edge are cut to what the target holds,
+// runs of several pixels, at the scales with code of their own and one
+// without.
+TEST(PaintPicture, SpansCutByTheTargetsEdgesMatchThePlainScaler)
+{
+    const std::vector<std::uint32_t> picture = patternPicture();
+    RowSpans spans;
+    spans.include(0, 0, 6);        // the top left corner
+    spans.include(0, 300, 304);    // under the top edge alone
+    spans.include(1, 0, 639);      // a whole row, cut at both ends
+    spans.include(200, 0, 4);      // a row of runs: cut, whole, cut
+    spans.include(200, 320, 322);
+    spans.include(200, 635, 639);
+    spans.include(399, 633, 639);  // the bottom right corner
+    struct Cut {
+        int scale, left, top, right, bottom;  // target pixels the place reaches past each edge
+    };
+    for (const Cut& c : {Cut{2, 1, 1, 1, 1}, Cut{3, 1, 2, 2, 1}, Cut{4, 3, 1, 1, 3}, Cut{5, 2, 4, 3, 1},
+                         Cut{3, 0, 0, 2, 2}, Cut{4, 2, 2, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", cut " << c.left << " " << c.top << " "
+                                        << c.right << " " << c.bottom);
+        Canvas canvas(screenWidth * c.scale - c.left - c.right, screenHeight * c.scale - c.top - c.bottom);
+        const Rect place{-c.left, -c.top, screenWidth * c.scale, screenHeight * c.scale};
+        const Rect painted = paintPicture(picture, spans, place, canvas.target(), black);
+        EXPECT_EQ(painted, (Rect{0, 0, canvas.w, canvas.h}));
+        expectOnlySpansPainted(canvas, picture, spans, place, c.scale);
     }
 }
 

@@ -3,6 +3,8 @@
 # control fields, file list and time stamps; then the package unpacked into
 # a temporary root and its programs run from there.
 source "$(dirname "$0")/packaging_lib.sh"
+source "$(dirname "$0")/hardening_lib.sh"
+require_tools "${tree_tools[@]}" cpack dpkg-deb dpkg-shlibdeps lintian readelf
 
 # Without SOURCE_DATE_EPOCH, as a user runs it: the time stamps are the
 # last commit's.
@@ -19,7 +21,6 @@ arch=$(dpkg --print-architecture)
 
 # lintian: no error and no warning, and none of the hardening or stripping
 # hints it shows only when pedantic.
-command -v lintian >/dev/null || fail "lintian is not installed (tools/setup --test)"
 lintian --pedantic --info "$deb" >"$work/lintian" 2>"$work/lintian.err" || fail "lintian failed"
 grep -v "^running with root privileges" "$work/lintian.err" >&2
 echo "lintian --pedantic --info: $(wc -l <"$work/lintian") line(s)"
@@ -58,5 +59,6 @@ same_files "the package" "$work/got"
 dpkg-deb -c "$deb" | awk '{ print $2 }' | grep -vqx root/root && fail "files not owned by root in the package"
 
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x failed"
+check_hardening "$work"/root/usr/bin/flyby{,-record} "$work/root/usr/libexec/xscreensaver/flyby-saver"
 check_tree "$work/root/usr"
 finish

@@ -4,6 +4,7 @@
 # configured, built and packaged under another umask, time zone and locale,
 # with the same SOURCE_DATE_EPOCH. Only what the package holds is built.
 source "$(dirname "$0")/packaging_lib.sh"
+require_tools cpack dpkg-deb dpkg-shlibdeps
 jobs=${FLYBY_REPRODUCIBLE_JOBS:-4}
 
 # The source as it is now: the files git knows of (untracked ones too, but

@@ -4,8 +4,12 @@
 # UTF-8) shows escaped on one line, so it cannot retitle the terminal or
 # move its cursor; and a FIFO output that waits for its reader when
 # SIGTERM comes says so.
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/skip_lib.sh"
+require_tools python3
 set -u
 source "$(dirname "$0")/fifo_lib.sh"
+source "$(dirname "$0")/wait_lib.sh"
 : "${FLYBY_BIN:?FLYBY_BIN must name the directory of the built programs}"
 FLYBY_BIN=$(cd "$FLYBY_BIN" && pwd)
 flyby="$FLYBY_BIN/flyby"
@@ -75,7 +79,7 @@ mkfifo "fifo$osc.y4m"
 pid=$!
 wait_for_fifo_reader "$pid" || fail "flyby-record was not seen waiting for the FIFO's reader"
 kill -TERM "$pid"
-wait "$pid"
+wait_bounded "$pid" 5 "flyby-record waiting for the FIFO's reader, after SIGTERM"
 status=$?
 pid=
 [ "$status" = 143 ] || fail "SIGTERM while opening a FIFO: status $status, want 143"

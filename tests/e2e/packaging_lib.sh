@@ -2,6 +2,11 @@
 # Sourced by the install and package tests: the build and source trees, a
 # scratch directory, and checks of an installed tree (under any root).
 set -uo pipefail
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/skip_lib.sh"
+# What check_tree runs to examine an installed tree.
+# shellcheck disable=SC2034 # for the tests that source this file
+tree_tools=(mandoc man gzip desktop-file-validate appstreamcli dpkg-parsechangelog file identify convert python3)
 
 build=${FLYBY_BUILD_DIR:?FLYBY_BUILD_DIR names the build tree}
 source_dir=${FLYBY_SOURCE_DIR:?FLYBY_SOURCE_DIR names the source tree}

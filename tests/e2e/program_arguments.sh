@@ -4,6 +4,7 @@
 # only when alone; every other text is the animation's command line as
 # before: the window shows the recorder's first frame of that same text.
 source "$(dirname "$0")/window_lib.sh"
+require_tools man
 record="${FLYBY_RECORD_BIN:?}/flyby-record"
 version=${FLYBY_VERSION:?}
 

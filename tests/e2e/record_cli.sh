@@ -3,6 +3,8 @@
 # failed or interrupted run leaves no file behind.
 source "$(dirname "$0")/record_lib.sh"
 source "$(dirname "$0")/fifo_lib.sh"
+source "$(dirname "$0")/wait_lib.sh"
+require_tools gifsicle
 
 # A GIF of 60 frames that loops.
 mkdir gif && expect_status 0 "$record" --frames 60 --out gif/a.gif
@@ -104,7 +106,7 @@ pid=$!
 wait_for_output_open "$pid" long || fail "the output was never opened"
 expect_only long ""  # unnamed while it is written
 kill -INT "$pid"
-wait "$pid"
+wait_bounded "$pid" 5 "flyby-record after SIGINT"
 status=$?
 pid=""
 [ "$status" -eq 130 ] || fail "SIGINT gave status $status, wanted 130"
@@ -116,7 +118,7 @@ expect_only long ""
 pid=$!
 wait_for_output_open "$pid" long || fail "the Y4M output was never opened"
 kill -TERM "$pid"
-wait "$pid"
+wait_bounded "$pid" 5 "flyby-record after SIGTERM"
 status=$?
 pid=""
 [ "$status" -eq 143 ] || fail "SIGTERM gave status $status, wanted 143"
@@ -127,7 +129,7 @@ expect_only long ""
 pid=$!
 wait_for_output_open "$pid" long || fail "the Y4M output was never opened"
 kill -KILL "$pid"
-wait "$pid" 2>/dev/null
+wait_bounded "$pid" 5 "flyby-record after SIGKILL"
 pid=""
 expect_only long ""
 
@@ -138,7 +140,7 @@ mkfifo fifo.y4m
 pid=$!
 wait_for_fifo_reader "$pid" || fail "flyby-record was not seen waiting for the FIFO's reader"
 kill -INT "$pid"
-wait "$pid"
+wait_bounded "$pid" 5 "flyby-record waiting for the FIFO's reader, after SIGINT"
 status=$?
 pid=""
 [ "$status" -eq 130 ] || fail "SIGINT while opening a FIFO gave status $status, wanted 130: $(cat "$work/err")"

@@ -3,6 +3,7 @@
 # one file under two names, binary video on a terminal, values that would
 # break a one-line message; and --clock now.
 source "$(dirname "$0")/record_lib.sh"
+require_tools tmux script
 
 # One file under two names, existing or not.
 expect_status 64 "$record" --frames 3 --trace ./z.gif --out z.gif

@@ -6,6 +6,7 @@
 # carries the recording or the trace; then to standard error. Nothing else
 # is written to the other stream. Input is an empty file, so no prompt waits.
 source "$(dirname "$0")/window_lib.sh"
+require_tools script
 record="${FLYBY_RECORD_BIN:?}/flyby-record"
 message='計算結果がオーバーフローしました(ERR=6)'
 input=$work/empty

@@ -5,12 +5,17 @@
 # to run as root: as root it runs as nobody, in a runtime folder of that
 # user's; the clients (flyby, grim, wtype, swaymsg) connect as they are.
 # Needs $work, poll and cleanup from the library sourced before.
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/skip_lib.sh"
+require_tools sway swaymsg grim wtype python3
+
+source "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
 
 sway_pid=
 sway_runtime=
 
 stop_sway() {
-    if [ -n "$sway_pid" ]; then kill "$sway_pid" 2>/dev/null || true; wait "$sway_pid" 2>/dev/null || true; fi
+    if [ -n "$sway_pid" ]; then kill "$sway_pid" 2>/dev/null || true; wait_bounded "$sway_pid" 10 "sway after SIGTERM" || true; fi
     if [ -n "$sway_runtime" ]; then rm -rf "$sway_runtime"; fi
 }
 trap 'stop_sway; cleanup' EXIT

@@ -3,6 +3,9 @@
 # real screen has (cells of 4000x2000 pixels, a window of 2e9 pixels) and a
 # window of 1x1 pixels get braille, drawn at once, and a key ends the run
 # at once; a real size still gets sixel.
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/skip_lib.sh"
+require_tools python3
 set -u
 : "${FLYBY_BIN:?FLYBY_BIN must name the directory of the flyby binary}"
 fake_terminal="$(dirname "$0")/fake_terminal.py"

@@ -2,6 +2,9 @@
 # Shared by the terminal tests: a private tmux server with one pane of a
 # fixed size running a plain shell, and a wrapper that runs flyby in it and
 # records what is needed afterwards. Sourced, not run.
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/skip_lib.sh"
+require_tools tmux
 
 set -u
 : "${FLYBY_BIN:?FLYBY_BIN must name the directory of the flyby binary}"
@@ -10,6 +13,8 @@ set -u
 export LC_ALL=C.UTF-8
 W=$(mktemp -d)
 SOCKET="flyby-$$-$RANDOM"
+# The server's socket in the test's own folder.
+export TMUX_TMPDIR=$W
 tm() { tmux -L "$SOCKET" "$@"; }
 cleanup() {
     tm kill-server 2>/dev/null

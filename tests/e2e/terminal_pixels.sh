@@ -1,4 +1,5 @@
-# shellcheck shell=bash
+#!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # The pixel pictures in real terminals under Xvfb: xterm as a VT340 (sixel)
 # and kitty (its graphics protocol) run flyby with a fixed clock; a
 # screenshot of the terminal's window holds the recorder's first frame,
@@ -14,10 +15,15 @@
 #                   later frames, drawn as changes, shown exactly
 #   xterm_resize    SIGWINCH: braille when too small, pixels again after
 #   xterm_early     a key typed before the start
+#   kitty_busy      kitty on a core that busy loops share, started several
+#                   times: its answers come late, the pixel picture each time
+# shellcheck source=window_lib.sh
 source "$(dirname "$0")/window_lib.sh"
 set +e
 
 part=${TERMINAL_PIXELS_PART:?TERMINAL_PIXELS_PART names the part to run}
+# The part's own terminal: its name begins the part's.
+require_tools "${part%%_*}" script
 case $part in
 kitty_scale2) start_xvfb 1600x1200 ;;
 *) start_xvfb ;;
@@ -25,28 +31,31 @@ esac
 
 # In the terminal: the modes before and after, flyby's pid and status, and
 # then the terminal kept open (the shell blocked on a pipe nobody writes)
-# so that its screen can be looked at. flyby starts once the terminal has
-# answered a device-attributes request of the script's own: kitty, still
-# setting itself up, answers its first requests later than flyby's probe
-# waits, and would get braille. For an early key the terminal takes single
-# bytes, and flyby starts only once the key waits in its input.
+# so that its screen can be looked at. flyby starts at once, whether or not
+# the terminal is ready to answer it (kitty, still setting itself up,
+# answers later than the first picture waits). For an early key flyby
+# starts once the terminal has answered a request of the script's own, so
+# that it is up; the terminal then takes single bytes, and flyby starts
+# only once the key waits in its input.
 cat >"$work/in_terminal.sh" <<'RUN'
 cd "$(dirname "$0")"
 name=$1
 shift
 mkfifo "$name.hold"
-modes=$(stty -g)
-stty raw -echo
-printf '\033[c'
-IFS= read -r -d c -t 30 _ || { stty "$modes"; echo "no answer" >"$name.status"; : <"$name.hold"; exit; }
-stty "$modes"
 if [ -n "${EARLY:-}" ]; then
+    modes=$(stty -g)
+    stty raw -echo
+    printf '\033[c'
+    IFS= read -r -d c -t 30 _ || { stty "$modes"; echo "no answer" >"$name.status"; : <"$name.hold"; exit; }
+    stty "$modes"
     stty -icanon -echo min 1 time 0
     touch "$name.ready"
     python3 -c 'import select, sys; sys.exit(0 if select.select([0], [], [], 30)[0] else 1)' ||
         { echo "no key" >"$name.status"; : <"$name.hold"; exit; }
 fi
 stty -a >"$name.before"
+# A terminal still busy with what came before: the probe waits behind it.
+[ -n "${FLOOD:-}" ] && head -c "$FLOOD" /dev/zero | tr '\0' x
 FLYBY_DISPLAY=terminal FLYBY_CLOCK=12:34:56 FLYBY_FRAME_MS=${FRAME_MS:-60000} \
     sh -c 'echo $$ >"$0.pid"; exec "$@"' "$name" "$@" 2>"$name.err"
 echo $? >"$name.status.part"
@@ -65,7 +74,7 @@ flyby_gone() { local pid; pid=$(flyby_of "$1") || return 0; ! kill -0 "$pid" 2>/
 end_terminal() {
     [ -n "$term_pid" ] || return 0
     kill "$term_pid" 2>/dev/null
-    wait "$term_pid" 2>/dev/null
+    wait_bounded "$term_pid" 10 "$1: the terminal after SIGTERM"
     term_pid=
     poll 10 no_terminal_window || fail "$1: the terminal's window stays after it ended"
     poll 10 flyby_gone "$1" || { fail "$1: flyby outlived its terminal"; kill -KILL "$(flyby_of "$1")"; }
@@ -82,11 +91,13 @@ start_terminal() {
     term_pid=$!
 }
 xterm_vt340() { exec xterm -ti vt340 -geometry 100x40+0+0 -fa Mono -fs 10 -bg black -fg white -b 0 "$@"; }
-# kitty_window [WIDTH HEIGHT] COMMAND...: 900x640 unless given.
+# kitty_window [WIDTH HEIGHT] COMMAND...: 900x640 unless given; on the
+# core PIN_CORE alone when it is set.
 kitty_window() {
-    local wide=900 high=640
+    local wide=900 high=640 pin=()
     [[ $1 =~ ^[0-9]+$ ]] && { wide=$1 high=$2; shift 2; }
-    LIBGL_ALWAYS_SOFTWARE=1 exec kitty --config NONE -o remember_window_size=no -o initial_window_width="$wide" \
+    [ -n "${PIN_CORE:-}" ] && pin=(taskset -c "$PIN_CORE")
+    LIBGL_ALWAYS_SOFTWARE=1 exec "${pin[@]}" kitty --config NONE -o remember_window_size=no -o initial_window_width="$wide" \
         -o initial_window_height="$high" -o background=#000000 -o window_padding_width=0 -o cursor_blink_interval=0 "$@"
 }
 
@@ -188,10 +199,9 @@ check_terminal() {
         { fail "$name: the picture is not the frame: $(cat "$work/place")"; end_terminal "$name"; return; }
     read -r left top wide high <"$work/place"
     # Centred in whole cells: within a cell of the middle, one row kept below.
-    { [ $((left - (wide - 640 * k) / 2)) -le 20 ] && [ $(((wide - 640 * k) / 2 - left)) -le 20 ]; } ||
-        fail "$name: the picture is not centred across: at $left in $wide"
-    { [ $((top - (high - 400 * k) / 2)) -le 40 ] && [ $(((high - 400 * k) / 2 - top)) -le 40 ]; } ||
-        fail "$name: the picture is not centred down: at $top in $high"
+    local off_across=$((left - (wide - 640 * k) / 2)) off_down=$((top - (high - 400 * k) / 2))
+    if [ "${off_across#-}" -gt 20 ]; then fail "$name: the picture is not centred across: at $left in $wide"; fi
+    if [ "${off_down#-}" -gt 40 ]; then fail "$name: the picture is not centred down: at $top in $high"; fi
     [ -f "$work/$name.status" ] && fail "$name: ended by itself, status $(cat "$work/$name.status")"
     # Ctrl+C: the frame is held for a minute, and only Ctrl+C ends its wait.
     focus "$(window_of_terminal)"
@@ -252,6 +262,35 @@ check_early() {
     end_terminal "$name"
 }
 
+# kitty and flyby on a core shared with busy loops (bounded, and ended when
+# the test ends): kitty answers the probe long after the first picture, and
+# each of several starts still shows the pixel picture, exactly.
+busy_pids=()
+stop_busy() {
+    local pid
+    for pid in "${busy_pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${busy_pids[@]}"; do wait "$pid" 2>/dev/null; done
+    busy_pids=()
+}
+check_busy() {
+    local name=$1 core start
+    shift
+    core=$(taskset -cp $$ | sed 's/.*: //; s/[,-].*//')
+    for _ in $(seq 12); do
+        taskset -c "$core" timeout 240 sh -c 'while :; do :; done' &
+        busy_pids+=($!)
+    done
+    trap 'stop_busy; end_terminal "$part"; cleanup' EXIT
+    references 1
+    for start in 1 2 3; do
+        FLOOD=1000000 PIN_CORE=$core start_terminal "$name" "$@"
+        poll 90 shot_holds_picture 1 "$work/ref1.ppm" ||
+            fail "$name, start $start: the picture is not the frame: $(cat "$work/place")"
+        end_terminal "$name"
+    done
+    stop_busy
+}
+
 case $part in
 xterm) check_terminal xterm 1 xterm_vt340 ;;
 kitty) check_terminal kitty 1 kitty_window ;;
@@ -260,6 +299,7 @@ xterm_later) check_later xterm_later xterm_vt340 ;;
 kitty_later) check_later kitty_later kitty_window ;;
 xterm_resize) check_resize xterm_resize xterm_vt340 ;;
 xterm_early) check_early xterm_early xterm_vt340 ;;
+kitty_busy) check_busy kitty_busy kitty_window ;;
 *) echo "no part $part" >&2; exit 2 ;;
 esac
 

@@ -1,77 +1,48 @@
-# shellcheck shell=bash
-# The probe's wait at its edge: a terminal of our own (a pseudo-terminal
-# driven from Python) answers kitty's query a set time after the queries
-# come. Answered after 60 ms it gets the kitty picture; after 300 ms the
-# probe has given up, and it gets braille. A case whose answer the test
-# itself sent later than meant (a loaded machine) is run again.
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# The picture does not depend on how fast the terminal answers: a fake
+# terminal on a pty (100x40 cells of 10x20 pixels) answers the probe a set
+# time after the queries, at once or a byte at a time. Answered within the
+# probe's wait, the first picture is the pixel one; later, the first is
+# braille and the answer brings the pixel picture; a slow answer is never
+# taken for keys. SIGTERM then ends the run with 143 (a key with 0, the
+# answer that was still to come read first), the modes put back, and
+# nothing of the answer is echoed or left for the shell.
 set -u
+# shellcheck source=tests/e2e/skip_lib.sh
+source "$(dirname "$0")/skip_lib.sh"
 : "${FLYBY_BIN:?FLYBY_BIN names the directory of the built flyby}"
+require_tools python3
+fake_terminal="$(dirname "$0")/fake_terminal.py"
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-python3 - "$FLYBY_BIN/flyby" <<'PY'
-import fcntl, os, pty, select, signal, struct, sys, termios, time
+kitty='\e_Gi=31;OK\e\\\e[6;20;10t\e[4;800;1000t\e[?62;22c'
+sixel='\e[6;20;10t\e[?62;4;22c'
 
-flyby = sys.argv[1]
-ANSWERS = b"\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[4;800;1000t\x1b[?62;c"
+# NAME|ANSWER|AFTER (s)|GAP (s)|ACTION|STATUS|FIRST|LAST: the action
+# (--signal NAME or --key TEXT) comes once the last picture is LAST.
+while IFS='|' read -r name answer after gap action status first last; do
+    case $answer in KITTY) answer=$kitty ;; SIXEL) answer=$sixel ;; esac
+    read -r -a acting <<<"$action"
+    verdict=$(env -u DISPLAY -u WAYLAND_DISPLAY -u TMUX -u STY TERM=xterm-256color FLYBY_DISPLAY=terminal \
+        FLYBY_CLOCK=12:34:56 python3 "$fake_terminal" --size 100x40 --answer "$answer" --answer-after "$after" \
+        --answer-gap "$gap" --until "$last" "${acting[@]}" --timeout 10 -- "$FLYBY_BIN/flyby")
+    echo "$name: $verdict"
+    for want in "status=$status" "picture=$first" "last=$last" "modes=kept" "echoed=0" "left=0"; do
+        [[ " $verdict " == *" $want "* ]] || fail "$name: not $want"
+    done
+done <<'CASES'
+kitty at 0.05 s|KITTY|0.05|0|--signal SIGTERM|143|kitty|kitty
+kitty at 0.3 s|KITTY|0.3|0|--signal SIGTERM|143|braille|kitty
+kitty at 1 s|KITTY|1|0|--signal SIGTERM|143|braille|kitty
+kitty at 3 s|KITTY|3|0|--signal SIGTERM|143|braille|kitty
+sixel at 1 s|SIXEL|1|0|--signal SIGTERM|143|braille|sixel
+kitty a byte every 50 ms|KITTY|0|0.05|--signal SIGTERM|143|braille|kitty
+sixel a byte every 50 ms|SIXEL|0|0.05|--signal SIGTERM|143|braille|sixel
+a key before the answer at 0.15 s|KITTY|0.15|0|--key q|0|braille|braille
+CASES
 
-def picture_of(out):
-    if b"\x1b_Ga=T" in out:
-        return "kitty"
-    # Braille patterns, U+2801 to U+28FF: E2 A0..A3 xx in UTF-8.
-    if any(b"\xe2" + bytes([c]) in out for c in range(0xA0, 0xA4)):
-        return "braille"
-    return "nothing"
-
-def run(delay_ms):
-    """flyby in a 100x40 terminal of 10x20-pixel cells whose answers come
-    delay_ms after the queries; what it drew, and when the answers went."""
-    pid, master = pty.fork()
-    if pid == 0:
-        env = dict(os.environ, TERM="xterm-256color", FLYBY_DISPLAY="terminal", FLYBY_CLOCK="12:34:56",
-                   FLYBY_FRAME_MS="60000")
-        env.pop("TMUX", None)
-        env.pop("STY", None)
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 100, 1000, 800))
-        os.execve(flyby, [flyby], env)
-    out, answered_after, deadline = b"", None, time.monotonic() + 30
-    try:
-        while time.monotonic() < deadline:
-            if answered_after is None and b"\x1b[c" in out:
-                asked = time.monotonic()
-                time.sleep(delay_ms / 1000)
-                os.write(master, ANSWERS)
-                answered_after = (time.monotonic() - asked) * 1000
-            if picture_of(out) != "nothing":
-                break
-            ready, _, _ = select.select([master], [], [], 0.1)
-            if ready:
-                try:
-                    out += os.read(master, 65536)
-                except OSError:
-                    break
-    finally:
-        os.kill(pid, signal.SIGKILL)
-        os.waitpid(pid, 0)
-        os.close(master)
-    return picture_of(out), answered_after
-
-failures = 0
-for delay, want, latest in ((60, "kitty", 90), (300, "braille", None)):
-    for attempt in range(3):
-        picture, after = run(delay)
-        if after is None:
-            print(f"FAIL: answering after {delay} ms: flyby sent no probe", file=sys.stderr)
-            failures += 1
-            break
-        if latest is not None and after > latest:
-            continue  # this side was late: not the case meant
-        if picture != want:
-            print(f"FAIL: answered after {after:.0f} ms: {picture}, not {want}", file=sys.stderr)
-            failures += 1
-        break
-    else:
-        print(f"FAIL: answering after {delay} ms: never answered in time to test it", file=sys.stderr)
-        failures += 1
-if failures:
-    sys.exit(1)
-print("all checks passed")
-PY
+[ "$failures" = 0 ] || exit 1
+echo "all checks passed"

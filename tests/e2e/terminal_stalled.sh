@@ -5,6 +5,9 @@
 # outside) with 0, and so do Ctrl+C and another key typed (as on a console
 # stopped with Scroll Lock, whose keyboard still works), each within half a
 # second, and the terminal's modes are back as they were before the start.
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/skip_lib.sh"
+require_tools python3
 set -u
 : "${FLYBY_BIN:?FLYBY_BIN must name the directory of the flyby binary}"
 fake_terminal="$(dirname "$0")/fake_terminal.py"

@@ -95,7 +95,7 @@ done
 start_flyby FLYBY_CLOCK=12:34:56 FLYBY_SCALE=1 --
 [ -n "$(window_of_flyby)" ] || fail "before the X server dies: no window"
 kill -KILL "$xvfb_pid"
-wait "$xvfb_pid" 2>/dev/null || true
+wait_bounded "$xvfb_pid" 5 "Xvfb after SIGKILL" || true
 xvfb_pid=
 wait_exit 10
 [ "$status" = 69 ] || fail "the X server died: status $status, want 69"

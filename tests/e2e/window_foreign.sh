@@ -6,6 +6,7 @@
 # A long frame time keeps the first frame on the screen while it is
 # examined.
 source "$(dirname "$0")/window_lib.sh"
+require_tools evilwm xprop
 start_xvfb
 "$frame_dump" 12:34:56 1 "$work/ref.ppm"
 
@@ -71,7 +72,7 @@ if command -v evilwm >/dev/null 2>&1; then
         fail "evilwm did not start: $(cat "$work/wm.log")"
     fi
     kill -KILL "$wm_pid" 2>/dev/null || true
-    wait "$wm_pid" 2>/dev/null || true
+    wait_bounded "$wm_pid" 5 "evilwm after SIGKILL" || true
     wm_runs || fail "killed, evilwm left no properties behind: the stale case is not tried"
     full_screen_checks "evilwm killed"
 else

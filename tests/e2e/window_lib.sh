@@ -1,7 +1,11 @@
 # shellcheck shell=bash
 # Sourced by the window's end-to-end tests: a private Xvfb display, the
 # programs under test, and helpers to drive and examine the window.
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/skip_lib.sh"
+require_tools Xvfb xdotool xwd convert python3
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
 
 : "${FLYBY_BIN:?FLYBY_BIN names the directory of the built flyby}"
 : "${WINDOW_TEST_BIN:?WINDOW_TEST_BIN names the directory of frame_dump}"
@@ -12,6 +16,13 @@ frame_dump="$WINDOW_TEST_BIN/frame_dump"
 close_request="$WINDOW_TEST_BIN/window_close_request"
 
 work=$(mktemp -d)
+# The programs under test and the tools beside them keep what they write
+# for later in the test's own folder, not the user's home: kitty its cache,
+# and libdbus, with no session bus named, would start one for the X display
+# (dbus-launch --autolaunch) that outlives the test.
+mkdir "$work/test-home"
+export HOME="$work/test-home" XDG_CACHE_HOME="$work/test-home/.cache" XDG_CONFIG_HOME="$work/test-home/.config" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 # In sanitizer builds: the session bus and OpenGL libraries that SDL loads
 # keep a few allocations until exit; they are not flyby's. Their stacks run
 # through libraries unloaded by then, so only full stacks name them.
@@ -24,7 +35,7 @@ failures=0
 
 cleanup() {
     if [ -n "$flyby_pid" ]; then kill -KILL "$flyby_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait_bounded "$xvfb_pid" 10 "Xvfb after SIGTERM" || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -112,7 +123,7 @@ key_until_ended() { xdotool key "$1"; stopped; }
 kill_flyby() {
     if [ -n "$flyby_pid" ]; then
         kill -KILL "$flyby_pid" 2>/dev/null || true
-        wait "$flyby_pid" 2>/dev/null || true
+        wait_bounded "$flyby_pid" 5 "flyby after SIGKILL" || true
         flyby_pid=
     fi
 }

@@ -5,6 +5,7 @@
 # resizes and exposes followed; the quiet ends. A long frame time keeps the
 # first frame on the screen while it is examined.
 source "$(dirname "$0")/window_lib.sh"
+require_tools timeout
 start_xvfb
 saver="$FLYBY_BIN/flyby-saver"
 helper="$WINDOW_TEST_BIN/saver_window"
@@ -27,7 +28,7 @@ tell_helper() {
 }
 stop_helper() {
     exec 7>&- 8<&-
-    wait "$helper_pid" 2>/dev/null || true
+    wait_bounded "$helper_pid" 10 "the helper after its commands ended" || true
     helper_pid=
 }
 

@@ -4,6 +4,7 @@
 # ~/.xscreensaver: activated, the screen shows flyby's picture; deactivated,
 # the hack ends.
 source "$(dirname "$0")/window_lib.sh"
+require_tools xscreensaver xscreensaver-command
 start_xvfb
 saver="$FLYBY_BIN/flyby-saver"
 daemon_pid=

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # silent.sh COMMAND...: passes when COMMAND succeeds and prints nothing, so
-# a checker's warnings and hints fail the test as its errors do.
+# a checker's warnings and hints fail the test as its errors do. Skipped
+# with the reason when COMMAND is not installed.
+# shellcheck source-path=SCRIPTDIR/../e2e
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/skip_lib.sh"
+require_tools "$1"
 out=$("$@" 2>&1)
 status=$?
 if [ "$status" -ne 0 ] || [ -n "$out" ]; then

@@ -12,6 +12,7 @@ HeadlessRun::HeadlessRun(std::string_view commandLine, Display* display, bool si
 Step HeadlessRun::step()
 {
     const Step next = run_.step();
+    keyWaitsInARow_ = next.untilKey ? keyWaitsInARow_ + 1 : 0;
     if (next.ended)
         status_ = next.status;
     else if (next.waitMicroseconds > 0)
@@ -23,7 +24,7 @@ bool HeadlessRun::frames(std::uint64_t count)
 {
     for (std::uint64_t shown = 0; shown < count;) {
         const Step next = step();
-        if (next.ended)
+        if (next.ended || keyWaitsInARow_ >= stuckKeyWaits)
             return false;
         if (next.frameShown)
             ++shown;
@@ -34,6 +35,8 @@ bool HeadlessRun::frames(std::uint64_t count)
 int HeadlessRun::toEnd()
 {
     while (!step().ended) {
+        if (keyWaitsInARow_ >= stuckKeyWaits)
+            return stuckAtPrompt;
     }
     return status_;
 }

@@ -22,10 +22,18 @@ public:
     explicit HeadlessRun(std::string_view commandLine = "", Display* display = nullptr,
                          bool sixteenColourMode = true, ClockReading reading = {12, 34, 56, 0});
 
+    // A run that polls for a key this many times in a row waits for one
+    // its display never gives (a prompt with the keyboard left open):
+    // stepping stops there, so a test fails at once rather than at its
+    // timeout.
+    static constexpr int stuckKeyWaits = 10'000;
+    // What toEnd gives for such a run: no exit status is negative.
+    static constexpr int stuckAtPrompt = -1;
+
     // Steps until `count` more frames have been shown; false when the run
-    // ended first.
+    // ended first, or is stuck waiting for a key.
     bool frames(std::uint64_t count);
-    // Steps to the end; the exit status.
+    // Steps to the end; the exit status, or stuckAtPrompt.
     int toEnd();
     // One step, its wait noted.
     Step step();
@@ -46,6 +54,7 @@ private:
     Console console_;
     Run run_;
     int status_ = 0;
+    int keyWaitsInARow_ = 0;
 };
 
 }  // namespace flyby::testing

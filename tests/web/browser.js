@@ -6,7 +6,6 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
 
 const browsers = {
   chromium: {
@@ -35,12 +34,34 @@ const browsers = {
   },
 };
 
-async function launch() {
+// The browser FLYBY_BROWSER names: its name, its settings and the program
+// to run (undefined when it is not installed).
+function chosen() {
   const name = process.env.FLYBY_BROWSER || 'chromium';
   const kind = browsers[name];
   if (!kind) throw new Error(`FLYBY_BROWSER=${name}: takes chromium or firefox`);
-  const executablePath = process.env[kind.variable] || kind.executables.find((p) => fs.existsSync(p));
+  return { name, kind, executablePath: process.env[kind.variable] || kind.executables.find((p) => fs.existsSync(p)) };
+}
+
+// What launch() needs and this machine lacks, as a sentence; null when
+// nothing is missing. puppeteer-core is npm's, in tests/web/node_modules,
+// so a fresh clone has none until tools/setup --web has run.
+function missing() {
+  try {
+    require.resolve('puppeteer-core');
+  } catch (e) {
+    if (e.code !== 'MODULE_NOT_FOUND') throw e;
+    return "not installed: npm's puppeteer-core in tests/web/node_modules (tools/setup --web installs it)";
+  }
+  const { name, executablePath } = chosen();
+  return executablePath ? null : `not installed: ${name} (tools/setup --web installs it)`;
+}
+
+async function launch() {
+  const { name, kind, executablePath } = chosen();
   if (!executablePath) throw new Error(`${name} is not installed (tools/setup --web installs it)`);
+  // Loaded only here, so that missing() can say it is absent.
+  const puppeteer = require('puppeteer-core');
   const { home, ...options } = kind.options(process.getuid && process.getuid() === 0);
   const browser = await puppeteer.launch({ executablePath, headless: true, ...options });
   if (home) browser.once('disconnected', () => fs.rmSync(home, { recursive: true, force: true }));
@@ -54,4 +75,4 @@ function returnKey() {
   return (process.env.FLYBY_BROWSER || 'chromium') === 'firefox' ? '\uE006' : 'Enter';
 }
 
-module.exports = { launch, returnKey };
+module.exports = { launch, missing, returnKey };

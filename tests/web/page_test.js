@@ -14,7 +14,15 @@ const os = require('node:os');
 const path = require('node:path');
 const { test, before, after } = require('node:test');
 const { serve } = require('./serve.js');
-const { launch, returnKey } = require('./browser.js');
+const { launch, missing, returnKey } = require('./browser.js');
+
+// Without puppeteer-core or the browser the test is skipped, saying which
+// is missing: 77 is the status CTest takes as a skip (SKIP_RETURN_CODE).
+const absent = missing();
+if (absent) {
+  console.log(`SKIP: ${absent}`);
+  process.exit(77);
+}
 
 const pageDir = process.env.FLYBY_PAGE_DIR;
 const frameDump = process.env.FLYBY_FRAME_DUMP;

@@ -8,12 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "system/quoting.hpp"
@@ -65,6 +67,22 @@ unsigned newFileMode()
     return 0666u & ~static_cast<unsigned>(mask);
 }
 
+std::size_t longestName(const std::string& directory)
+{
+    const long longest = ::pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+}
+
+std::string hiddenPattern(const std::string& name, std::size_t longest)
+{
+    constexpr std::string_view around = "..XXXXXX";
+    std::size_t kept = std::min(name.size(), longest > around.size() ? longest - around.size() : 0);
+    // Not inside a UTF-8 character: its continuation bytes are 10xxxxxx.
+    while (kept > 0 && kept < name.size() && (static_cast<unsigned char>(name[kept]) & 0xC0u) == 0x80u)
+        --kept;
+    return "." + name.substr(0, kept) + ".XXXXXX";
+}
+
 OutputFile::OutputFile(std::string path) : path_(std::move(path)), name_(path_ == "-" ? "standard output" : quoted(path_))
 {
     if (path_ == "-") {
@@ -99,7 +117,11 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), name_(path_ =
     const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     if (name.empty())
         throw RecordingFailure{exitCannotCreate, "cannot create " + quoted(path_) + ": not a file name"};
-    pattern_ = directory + "." + name + ".XXXXXX";
+    // A name the folder cannot take is refused now, not after the recording.
+    const std::size_t longest = longestName(directory);
+    if (name.size() > longest || target_.size() >= PATH_MAX)
+        failWithErrno(exitCannotCreate, "cannot create " + quoted(path_), ENAMETOOLONG);
+    pattern_ = directory + hiddenPattern(name, longest);
     // Unnamed, the file leaves nothing behind even when the process is
     // killed; only file systems without O_TMPFILE get a named one.
     fd_ = ::open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -143,7 +165,7 @@ void OutputFile::commit()
     if (temporary_.empty())
         return;
     if (::rename(temporary_.c_str(), target_.c_str()) != 0)
-        failWithErrno(exitIoError, "cannot move the recording into place as " + path_, errno);
+        failWithErrno(exitIoError, "cannot move the recording into place as " + quoted(path_), errno);
     temporary_.clear();
 }
 

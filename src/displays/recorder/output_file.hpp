@@ -2,7 +2,10 @@
 // Where a recording goes. A regular file (or one not there yet) is written
 // to a temporary file beside it and renamed into place only when the
 // recording is complete, so a failed or interrupted run leaves nothing
-// behind; a device, a pipe or standard output is written directly. A
+// behind; a device, a pipe or standard output is written directly. The
+// temporary file's name is never longer than the target's folder takes, and
+// a target whose name is longer is refused at once, before anything is
+// recorded. A
 // symbolic link is followed, as a shell's `>` does: what it leads to is
 // replaced, in that file's folder, and the link stays. The
 // failures carry the sysexits status and errno they end the program with.
@@ -43,6 +46,15 @@ std::string followLinks(const std::string& path, int& error);
 
 // The mode a new file gets: 0666 less the umask.
 unsigned newFileMode();
+
+// The longest name the file system takes in a folder ("" is the current
+// one), in bytes: its NAME_MAX.
+std::size_t longestName(const std::string& directory);
+
+// mkstemp's pattern for a hidden file beside one named `name`: "." + name +
+// ".XXXXXX", the name cut short (at the start of a character) so that the
+// pattern is never longer than `longest`.
+std::string hiddenPattern(const std::string& name, std::size_t longest);
 
 class OutputFile {
 public:

@@ -14,6 +14,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "displays/recorder/frame_rows.hpp"
@@ -95,21 +96,25 @@ public:
         stem_ = std::move(names.stem);
         extension_ = std::move(names.extension);
 
-        std::string pattern = directory_ + "." + stem_ + extension_ + ".XXXXXX";
+        // Room for the longest name this run can make: a frame's in the
+        // private directory.
+        const std::size_t longest = longestName(directory_);
+        const std::size_t longestPath = directory_.size() + longest + 1 + stem_.size() + extension_.size() + 32;
+        nameBuffer_.resize(longestPath);
+        targetBuffer_.resize(longestPath);
+        keptBuffer_.resize(longestPath);
+        // Frames whose names the folder cannot take are refused before
+        // any is recorded.
+        const char* firstFrame = frameName(directory_, 1, targetBuffer_);
+        if (std::string_view(firstFrame).size() - directory_.size() > longest)
+            failWithErrno(exitCannotCreate, "cannot create " + quoted(firstFrame), ENAMETOOLONG);
+
+        std::string pattern = directory_ + hiddenPattern(stem_ + extension_, longest);
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (::mkdtemp(buffer.data()) == nullptr)
             failWithErrno(exitCannotCreate, "cannot create " + quoted(path), errno);
         temporaryDirectory_ = std::string(buffer.data()) + "/";
-        // A replaced file's second name: "~" and its frame's name, one
-        // longer than any frame's name, so never one of them.
-        keptPrefix_ = temporaryDirectory_ + "~";
-        // Room for the longest name this run can make.
-        const std::size_t longest = directory_.size() + temporaryDirectory_.size() + stem_.size() +
-                                    extension_.size() + 32;
-        nameBuffer_.resize(longest);
-        targetBuffer_.resize(longest);
-        keptBuffer_.resize(longest);
         for (int i = 0; i < colours_; ++i) {
             const Rgb8& c = rgbPalette[static_cast<std::size_t>(i)];
             palette_[static_cast<std::size_t>(i)] = {c.red, c.green, c.blue};
@@ -154,14 +159,14 @@ public:
             const int error = placeFrame(n, older[n - 1]);
             if (error != 0) {
                 takeBack(n - 1, older);
-                failWithErrno(exitIoError, std::string("cannot move the recording into place as ") +
-                                               frameName(directory_, n, targetBuffer_),
+                failWithErrno(exitIoError,
+                              "cannot move the recording into place as " + quoted(frameName(directory_, n, targetBuffer_)),
                               error);
             }
         }
         for (std::uint64_t n = 1; n <= written_; ++n)
             if (older[n - 1] != Older::none)
-                ::unlink(frameName(keptPrefix_, n, nameBuffer_));
+                ::unlink(keptName(n, nameBuffer_));
         written_ = 0;
         ::rmdir(temporaryDirectory_.c_str());
         temporaryDirectory_.clear();
@@ -173,7 +178,7 @@ public:
             return;
         for (std::uint64_t n = 1; n <= written_; ++n) {
             ::unlink(frameName(temporaryDirectory_, n, nameBuffer_));
-            ::unlink(frameName(keptPrefix_, n, nameBuffer_));
+            ::unlink(keptName(n, nameBuffer_));
         }
         written_ = 0;
         ::rmdir(temporaryDirectory_.c_str());
@@ -192,7 +197,7 @@ private:
     {
         const char* from = frameName(temporaryDirectory_, n, nameBuffer_);
         const char* to = frameName(directory_, n, targetBuffer_);
-        const char* kept = frameName(keptPrefix_, n, keptBuffer_);
+        const char* kept = keptName(n, keptBuffer_);
         struct stat info {};
         if (::lstat(to, &info) == 0) {
             // A directory is never moved aside: no frame takes its place.
@@ -223,7 +228,7 @@ private:
             if (older[m - 1] == Older::none)
                 ::unlink(to);
             else
-                ::rename(frameName(keptPrefix_, m, keptBuffer_), to);
+                ::rename(keptName(m, keptBuffer_), to);
         }
     }
 
@@ -235,10 +240,19 @@ private:
         return buffer.data();
     }
 
+    // A replaced file's second name in the private directory: "~" and its
+    // frame's number, no longer than the frame's own name and never one.
+    const char* keptName(std::uint64_t number, std::vector<char>& buffer) const
+    {
+        std::snprintf(buffer.data(), buffer.size(), "%s~%0*llu", temporaryDirectory_.c_str(), digits_,
+                      static_cast<unsigned long long>(number));
+        return buffer.data();
+    }
+
     int scale_;
     int colours_;
     int digits_;
-    std::string directory_, stem_, extension_, temporaryDirectory_, keptPrefix_;
+    std::string directory_, stem_, extension_, temporaryDirectory_;
     std::vector<char> nameBuffer_, targetBuffer_, keptBuffer_;
     std::vector<std::uint8_t> wideRow_, packedRow_;
     std::array<png_color, 16> palette_{};

@@ -1,8 +1,9 @@
-// The answers to the probe, read from the front of what came back; the
-// choice of picture from them.
+// What one answer to the probe says; the choice of picture from the
+// answers.
 
 #include "displays/terminal/terminal_answers.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -14,8 +15,6 @@
 namespace flyby::terminal {
 
 namespace {
-
-constexpr char escape = '\x1b';
 
 // "a;b;c": the numbers, at most three (missing ones 0, too large ones the
 // largest int, which no bound lets through).
@@ -69,50 +68,23 @@ bool takeControlAnswer(std::string_view parameters, char final, TerminalAnswers&
 
 }  // namespace
 
-ProbeReading readAnswers(std::string_view bytes, bool last)
+bool takeAnswer(std::string_view sequence, TerminalAnswers& answers)
 {
-    ProbeReading reading;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::string_view rest = bytes.substr(i);
-        if (rest.starts_with("\x1b_")) {
-            // An application program command: kitty's answer.
-            const std::size_t end = rest.find("\x1b\\");
-            if (end == std::string_view::npos) {
-                reading.waiting = !last;
-                break;
-            }
-            const std::string_view body = rest.substr(2, end - 2);
-            if (body.starts_with("Gi=31;") && body.substr(6).starts_with("OK"))
-                reading.answers.kitty = true;
-            i += end + 2;
-            continue;
-        }
-        if (rest.starts_with("\x1b[")) {
-            std::size_t f = 2;
-            while (f < rest.size() && ((rest[f] >= '0' && rest[f] <= '?')))
-                ++f;
-            if (f >= rest.size()) {
-                if (!last) {
-                    reading.waiting = true;
-                    break;
-                }
-                reading.keys += rest;  // what may be a key's sequence, cut short
-                break;
-            }
-            if (!takeControlAnswer(rest.substr(2, f - 2), rest[f], reading.answers))
-                reading.keys += rest.substr(0, f + 1);
-            i += f + 1;
-            continue;
-        }
-        if (rest.front() == escape && rest.size() == 1 && !last) {
-            reading.waiting = true;
-            break;
-        }
-        reading.keys += rest.front();
-        ++i;
+    if (sequence.starts_with("\x1b_")) {
+        // An application program command: kitty's answer, OK or a refusal.
+        const std::string_view body = sequence.substr(2);
+        if (body.starts_with("Gi=31;") && body.substr(6).starts_with("OK"))
+            answers.kitty = true;
+        return true;
     }
-    return reading;
+    if (!sequence.starts_with("\x1b[") || sequence.size() < 3)
+        return false;
+    // An answer's parameters are digits, ';' and the private marker: a
+    // sequence with intermediate bytes is none.
+    const std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+    if (std::any_of(parameters.begin(), parameters.end(), [](char c) { return c < '0' || c > '?'; }))
+        return false;
+    return takeControlAnswer(parameters, sequence.back(), answers);
 }
 
 TerminalSize sizeWithCells(TerminalSize cells, const TerminalAnswers& answers, int pixelsWide, int pixelsHigh)

@@ -2,8 +2,8 @@
 // The probe of the terminal's pictures: the queries sent at the start (the
 // kitty graphics query, the cell and window sizes in pixels, and the
 // primary device attributes last, which every terminal answers, so its
-// answer says that all the others are in), and the reading of what comes
-// back, which is told apart from keys typed meanwhile. No I/O.
+// answer says that all the others are in), what one answer says, and the
+// picture chosen from the answers. No I/O.
 
 #include <string>
 #include <string_view>
@@ -27,16 +27,11 @@ struct TerminalAnswers {
     int windowWidth = 0, windowHeight = 0;
 };
 
-struct ProbeReading {
-    TerminalAnswers answers;
-    std::string keys;      // the bytes that are no answer, in order
-    bool waiting = false;  // an answer has begun and not ended
-};
-
-// Reads the bytes that have come since the queries. With `last` (no more
-// will be read) an answer cut short is dropped, and the start of what may
-// be a key sequence is kept as keys.
-ProbeReading readAnswers(std::string_view bytes, bool last);
+// One whole sequence from the terminal, ESC included (a control sequence
+// to its final byte, an application program command to its ST): true when
+// it is an answer to the probe, which is then taken into `answers`. The
+// device attributes say that all the others are in.
+bool takeAnswer(std::string_view sequence, TerminalAnswers& answers);
 
 // No real screen is larger, in pixels and in cells a side.
 inline constexpr int mostPixelsASide = 16384;

@@ -1,7 +1,9 @@
-// The terminal display: the picture (braille, sixel or kitty, as the probe
-// at the start finds) on the alternate screen, the keys from the terminal's
-// bytes, the run-time error report on the main screen. Needs standard output to be a terminal that terminfo knows and
-// that can move its cursor; standard input is the keyboard when it is a
+// The terminal display: the picture (braille, sixel or kitty, as the
+// terminal's answers to the probe at the start say, whenever they come) on
+// the alternate screen, the keys from the terminal's bytes (the answers
+// read out of them first), the run-time error report on the main screen.
+// Needs standard output to be a terminal that terminfo knows and that can
+// move its cursor; standard input is the keyboard when it is a
 // terminal too. The modes and the signals are terminal_modes' part. The
 // frames go out through a descriptor of the display's own, non-blocking:
 // a terminal that takes no more output (a stalled connection, a console
@@ -30,6 +32,7 @@
 #include "platform/graphics_screen.hpp"
 #include "system/signals.hpp"
 #include "system/system_calls.hpp"
+#include "displays/terminal/answer_reader.hpp"
 #include "displays/terminal/key_decoder.hpp"
 #include "displays/terminal/key_queue.hpp"
 #include "displays/terminal/picture_choice.hpp"
@@ -46,8 +49,13 @@ namespace {
 constexpr int escapeTimeoutMs = 40;
 // Sleeps wake this often to look at signals.
 constexpr std::chrono::milliseconds longestSleep{100};
-// The longest the probe waits for the terminal's answers.
+// The longest the first picture waits for the terminal's answers; later
+// ones still bring the pixel picture.
 constexpr std::chrono::milliseconds probeTimeout{100};
+// The longest the end waits for answers still to come, which the terminal
+// would otherwise echo once its modes are put back: less than the time an
+// end is given before the deadline puts the terminal back itself.
+constexpr std::chrono::milliseconds answersAtTheEnd{250};
 
 class TerminalDisplay final : public Display {
 public:
@@ -72,6 +80,7 @@ public:
 
     ~TerminalDisplay() override
     {
+        awaitAnswers(std::chrono::steady_clock::now() + answersAtTheEnd);
         terminal::releaseTerminal();
         if (outputFd_ != STDOUT_FILENO)
             ::close(outputFd_);
@@ -89,6 +98,8 @@ public:
         if (inputFd_ < 0 || !terminal::terminalTaken())
             return false;  // no keyboard, or it is the shell's while stopped
         for (;;) {
+            answers_.tick(std::chrono::steady_clock::now());
+            passKeys(false);
             if (keys_.take(stroke, false))
                 return true;
             // Only the rest of a stroke that has begun is waited for.
@@ -105,7 +116,7 @@ public:
         // shell's, and a full read-ahead queue takes no more: then the
         // keyboard is not watched. The output is, for a hang-up.
         const bool keyboard = inputFd_ >= 0 && !inputGone_ && terminal::terminalTaken() &&
-                              (wakeOnKey || keys_.room() > 0);
+                              (wakeOnKey || readRoom() > 0);
         std::array<pollfd, 2> watched{{{STDOUT_FILENO, 0, 0}, {inputFd_, POLLIN, 0}}};
         const auto seconds = std::chrono::floor<std::chrono::seconds>(slice);
         const timespec pause{static_cast<time_t>(seconds.count()), static_cast<long>((slice - seconds).count())};
@@ -149,11 +160,16 @@ private:
             draw();
     }
 
+    // The answers that came late choose the picture again, as a new size
+    // does.
     void noteChanges()
     {
         if (terminal::retakeIfForeground())
             fullRedraw_ = true;
-        if (terminal::takeResized())
+        const bool answered = answers_.takeNews();
+        if (answered)
+            picture_.setAnswers(answers_.answers());
+        if (terminal::takeResized() || answered)
             layOut();
     }
 
@@ -190,41 +206,42 @@ private:
             pixelsWide = size.ws_xpixel;
             pixelsHigh = size.ws_ypixel;
         }
-        leaving_ += picture_.resize(terminal::sizeWithCells(cells, answers_, pixelsWide, pixelsHigh));
+        leaving_ += picture_.resize(terminal::sizeWithCells(cells, answers_.answers(), pixelsWide, pixelsHigh));
         fullRedraw_ = true;
     }
 
     // The queries, then the answers read until the device attributes come
-    // (or the time is up); the keys among them are kept for the key tests.
+    // or the first picture's wait is up; the keys among them are kept for
+    // the key tests, and what comes later is read with the keys.
     void probe()
     {
         write(terminal::probeQueries);
-        std::string bytes;
-        const auto deadline = std::chrono::steady_clock::now() + probeTimeout;
-        terminal::ProbeReading reading;
-        for (;;) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                break;
+        const auto sent = std::chrono::steady_clock::now();
+        answers_ = terminal::AnswerReader(true, sent);
+        awaitAnswers(sent + probeTimeout);
+        answers_.takeNews();
+        picture_.setAnswers(answers_.answers());
+    }
+
+    // Reads the keyboard until the answers are all in and none is under
+    // way, or until `deadline`.
+    void awaitAnswers(std::chrono::steady_clock::time_point deadline)
+    {
+        while (inputFd_ >= 0 && !inputGone_ && terminal::terminalTaken()) {
+            const auto now = std::chrono::steady_clock::now();
+            answers_.tick(now);
+            passKeys(false);
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+            if ((!answers_.expecting() && !answers_.underWay()) || left.count() <= 0)
+                return;
             pollfd in{inputFd_, POLLIN, 0};
             const int ready = ::poll(&in, 1, static_cast<int>(left.count()));
-            if (ready < 0 && errno == EINTR)
+            if (ready < 0 && errno == EINTR && !signals::pending())
                 continue;
-            if (ready <= 0 || (in.revents & POLLIN) == 0)
-                break;
-            std::array<char, 256> chunk{};
-            const ssize_t got = ::read(inputFd_, chunk.data(), chunk.size());
-            if (got <= 0)
-                break;
-            bytes.append(chunk.data(), static_cast<std::size_t>(got));
-            reading = terminal::readAnswers(bytes, false);
-            if (reading.answers.deviceAttributes && !reading.waiting)
-                break;
+            if (ready <= 0 || (in.revents & POLLIN) == 0 || readRoom() == 0)
+                return;  // quiet, a signal, or no room for what is typed
+            readBytes(false);
         }
-        reading = terminal::readAnswers(bytes, true);
-        answers_ = reading.answers;
-        picture_.setAnswers(answers_);
-        keys_.push(std::span(reinterpret_cast<const std::uint8_t*>(reading.keys.data()), reading.keys.size()));
     }
 
     // The terminal's output opened again, non-blocking: the flag is this
@@ -269,16 +286,38 @@ private:
         inputGone_ = true;
     }
 
-    // The keyboard's bytes during a wait, into the read-ahead queue; a
-    // Ctrl+C among them ends the wait as SIGINT does.
-    void readAhead()
+    // The keyboard's bytes during a wait, through the answers into the
+    // read-ahead queue; a Ctrl+C among them ends the wait as SIGINT does.
+    void readAhead() { readBytes(true); }
+
+    void readBytes(bool wakeOnCtrlC)
     {
         std::array<std::uint8_t, terminal::KeyDecoder::capacity> bytes{};
-        const ssize_t got = ::read(inputFd_, bytes.data(), std::min(keys_.room(), bytes.size()));
+        const ssize_t got = ::read(inputFd_, bytes.data(), std::min(readRoom(), bytes.size()));
         if (got < 0 && errno == EIO)
             hangUp();
-        if (got > 0 && keys_.push(std::span(bytes.data(), static_cast<std::size_t>(got))))
+        if (got > 0)
+            answers_.take(std::span(bytes.data(), static_cast<std::size_t>(got)), std::chrono::steady_clock::now());
+        passKeys(wakeOnCtrlC);
+    }
+
+    // How many bytes may be read now: none while keys wait for the queue.
+    std::size_t readRoom() const
+    {
+        return answers_.keys().empty() ? std::min(keys_.room(), answers_.room()) : 0;
+    }
+
+    // The keys the answers leave, into the queue as far as it has room; a
+    // Ctrl+C among them read during a wait ends the wait.
+    void passKeys(bool wakeOnCtrlC)
+    {
+        const auto keys = answers_.keys();
+        const std::size_t count = std::min(keys.size(), keys_.room());
+        if (count == 0)
+            return;
+        if (keys_.push(keys.first(count)) && wakeOnCtrlC)
             signals::requestInterrupt();
+        answers_.passed(count);
     }
 
     // One byte of the keyboard into the decoder, waiting up to the timeout
@@ -301,12 +340,13 @@ private:
                 inputGone_ = true;
             return false;
         }
-        keys_.push(std::span(&byte, 1));
+        answers_.take(std::span(&byte, 1), std::chrono::steady_clock::now());
+        passKeys(false);
         return true;
     }
 
     terminal::PictureChoice picture_;
-    terminal::TerminalAnswers answers_{};
+    terminal::AnswerReader answers_;
     std::string leaving_;  // what clears the last mode's picture away
     terminal::KeyQueue keys_;
     const GraphicsScreen* lastScreen_ = nullptr;
