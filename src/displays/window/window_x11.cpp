@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -39,14 +40,9 @@ int onProtocolError(Display*, XErrorEvent* error)
     return 0;
 }
 
-int onConnectionLost(Display*)
-{
-    // Xlib ends the process when this returns; the message and the status
-    // are ours instead.
-    writeAll(STDERR_FILENO, programName);
-    writeAll(STDERR_FILENO, ": the display went away (the connection to the X server is lost)\n");
-    _exit(exitUnavailable);
-}
+// Xlib ends the process when this returns; the message and the status
+// are ours instead.
+int onConnectionLost(Display*) { endDisplayGone("X server"); }
 
 Display* displayOf(SDL_Window* window, Window* id)
 {
@@ -213,5 +209,31 @@ Input waitForInput(std::chrono::nanoseconds timeout)
 }
 
 unsigned long protocolErrors() { return protocolErrorCount; }
+
+void endDisplayGone(const char* server)
+{
+    // Also from inside Xlib: no allocation, nothing buffered.
+    writeAll(STDERR_FILENO, programName);
+    writeAll(STDERR_FILENO, ": the display went away (the connection to the ");
+    writeAll(STDERR_FILENO, server);
+    writeAll(STDERR_FILENO, " is lost)\n");
+    _exit(exitUnavailable);
+}
+
+std::string visualText(SDL_Window* window)
+{
+    Window id = 0;
+    Display* display = displayOf(window, &id);
+    XWindowAttributes attributes{};
+    if (display == nullptr || XGetWindowAttributes(display, id, &attributes) == 0 || attributes.visual == nullptr)
+        return {};
+    constexpr const char* classes[] = {"StaticGray", "GrayScale", "StaticColor", "PseudoColor", "TrueColor",
+                                       "DirectColor"};
+    const int visualClass = attributes.visual->c_class;
+    char text[96];
+    std::snprintf(text, sizeof text, "0x%lx (%s, depth %d)", XVisualIDFromVisual(attributes.visual),
+                  visualClass >= 0 && visualClass < 6 ? classes[visualClass] : "unknown class", attributes.depth);
+    return text;
+}
 
 }  // namespace flyby::window::x11

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace flyby::window::x11 {
 
@@ -71,5 +72,14 @@ Input waitForInput(std::chrono::nanoseconds timeout);
 // The protocol errors the handler has seen so far, to tell whether a
 // request failed.
 unsigned long protocolErrors();
+
+// Writes that the display went away, the connection to `server` (the X
+// server, the Wayland compositor) lost, and ends the process with 69, as a
+// lost connection of Xlib's does.
+[[noreturn]] void endDisplayGone(const char* server);
+
+// The X visual of `window`, for a message: its id, class and depth, as
+// "0x21 (PseudoColor, depth 8)"; empty when SDL draws it elsewhere.
+std::string visualText(SDL_Window* window);
 
 }  // namespace flyby::window::x11
