@@ -93,6 +93,14 @@ Video Video::start(const char* program, bool x11Only, bool isScreenSaver)
     // Before SDL starts: SDL keeps the handlers it finds and puts them back
     // as it quits, when the last requests' errors may still come.
     x11::replaceErrorHandlers(program);
+    // SDL would take a DirectColor visual where the server has one (Xvfb
+    // has at every depth), and fill a colormap of its own with a ramp at
+    // start-up: TrueColor shows the same, and at 8 bits PseudoColor takes
+    // the picture's 16 colours exactly.
+    SDL_setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
+    if (const char* drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        drivers == nullptr || std::string_view(drivers).starts_with("x11"))
+        x11::preferPseudoColour();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw DisplayUnavailable(std::string("SDL cannot start its video subsystem: ") + SDL_GetError());
     Video video;

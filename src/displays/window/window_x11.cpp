@@ -7,12 +7,14 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -102,6 +104,24 @@ void replaceErrorHandlers(const char* program)
     programName = program;
     XSetErrorHandler(onProtocolError);
     XSetIOErrorHandler(onConnectionLost);
+}
+
+void preferPseudoColour()
+{
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0' || std::getenv("SDL_VIDEO_X11_WINDOW_VISUALID") != nullptr)
+        return;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return;
+    XVisualInfo info{};
+    const int screen = DefaultScreen(display);
+    if (DefaultDepth(display, screen) == 8 && XMatchVisualInfo(display, screen, 8, PseudoColor, &info) != 0) {
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", info.visualid);
+        setenv("SDL_VIDEO_X11_WINDOW_VISUALID", id, 0);
+    }
+    XCloseDisplay(display);
 }
 
 std::uint64_t rootWindow()
