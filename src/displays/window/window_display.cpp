@@ -59,8 +59,8 @@ constexpr auto sdlTimerStep = std::chrono::milliseconds{200};
 // A frame sends at most this many rectangles; a rectangle more is worth
 // about this many pixels of the window sent for nothing (the X server's
 // work for a request beside its copying).
-constexpr int maxSentRects = 8;
-constexpr int rectWorthPixels = 4096;
+constexpr int maxSentRects = 48;
+constexpr long rectWorthPixels = 1024;
 
 class WindowDisplay final : public Display {
 public:
@@ -262,7 +262,7 @@ void WindowDisplay::updatePicture(const GraphicsScreen& screen)
 }
 
 // Paints what is due into `target`, the window's pixels, and gives the
-// number of rectangles in sent_ to send: bands of the changed rows, or
+// number of rectangles in sent_ to send: boxes around the changed runs, or
 // the whole window after its contents were lost.
 int WindowDisplay::paintInto(const window::PixelTarget& target)
 {
@@ -277,11 +277,11 @@ int WindowDisplay::paintInto(const window::PixelTarget& target)
     if (window::paintPicture(picture_, unshown_, place, target, palette_[0]).width == 0)
         return 0;
     const int scale = std::max(1, place.width / screenWidth);
-    std::array<PixelBox, maxSentRects> bands;
-    const int count = window::bandsOf(unshown_, rectWorthPixels / (scale * scale), bands);
+    std::array<PixelBox, maxSentRects> boxes;
+    const int count = window::boxesOf(unshown_, rectWorthPixels / (scale * scale), boxes);
     int sent = 0;
     for (int i = 0; i < count; ++i)
-        if (const window::Rect r = window::targetRectOf(bands[static_cast<std::size_t>(i)], place, target); r.width > 0)
+        if (const window::Rect r = window::targetRectOf(boxes[static_cast<std::size_t>(i)], place, target); r.width > 0)
             sent_[static_cast<std::size_t>(sent++)] = r;
     return sent;
 }
