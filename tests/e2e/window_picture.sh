@@ -23,6 +23,15 @@ check_first_frame() {  # CLOCK SCALE
         fail "clock $clock scale $scale: the window differs from the reference frame: $(cat "$work/why")"
 
     if [ "$scale" = 1 ]; then
+        # One side only, then the other: the picture moves, its new rows
+        # and columns painted.
+        local size place
+        for size in "640 600 0 100" "800 400 80 0"; do
+            read -r -a place <<<"$size"
+            xdotool windowsize "$w" "${place[0]}" "${place[1]}"
+            poll 10 shot_matches "$w" "$work/ref.ppm" 1 "${place[2]}" "${place[3]}" ||
+                fail "after resizing to ${place[0]}x${place[1]}: $(cat "$work/why")"
+        done
         # Larger than two whole scales: the picture at scale 2, centred, black around it.
         xdotool windowsize "$w" 1300 820
         poll 30 shot_matches "$w" "$work/ref.ppm" 2 10 10 ||
