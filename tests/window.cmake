@@ -15,7 +15,7 @@ endif()
 add_executable(window_close_request window_close_request.cpp)
 target_link_libraries(window_close_request PRIVATE PkgConfig::X11)
 
-foreach(script picture frames keys lifecycle report faults foreign)
+foreach(script picture frames keys lifecycle report faults foreign namespace segments unread)
   flyby_e2e_test(window_${script} window_${script}.sh)
   set_property(TEST window_${script} APPEND PROPERTY ENVIRONMENT
     "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")

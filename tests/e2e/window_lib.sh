@@ -192,6 +192,16 @@ focus() { xdotool windowfocus --sync "$1" >/dev/null 2>&1 || xdotool windowfocus
 # screenshot WINDOW FILE.ppm
 screenshot() { xwd -silent -id "$1" | convert xwd:- -depth 8 "ppm:$2"; }
 
+# shot_matches WINDOW REF SCALE LEFT TOP: a screenshot of the window holds
+# the reference picture (poll it: the first frame may not be up yet); why
+# not is in $work/why.
+shot_matches() {
+    screenshot "$1" "$work/shot.ppm" && ppm_check same "$work/shot.ppm" "$2" "$3" "$4" "$5" >"$work/why" 2>&1
+}
+
+# segments_of PID: the SysV shared memory segments PID made that are left.
+segments_of() { ipcs -m -p | awk -v pid="$1" '$3 == pid { print $1 }'; }
+
 # ppm_check MODE ARGS...: checks of binary PPM files, in Python (no imaging
 # library needed).
 ppm_check() {

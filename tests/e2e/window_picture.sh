@@ -4,12 +4,6 @@
 source "$(dirname "$0")/window_lib.sh"
 start_xvfb
 
-# shot_matches WINDOW REF SCALE LEFT TOP: a screenshot of the window holds
-# the reference picture (polled: the first frame may not be up yet).
-shot_matches() {
-    screenshot "$1" "$work/shot.ppm" && ppm_check same "$work/shot.ppm" "$2" "$3" "$4" "$5" >"$work/why" 2>&1
-}
-
 check_first_frame() {  # CLOCK SCALE
     local clock=$1 scale=$2 w
     "$frame_dump" "$clock" 1 "$work/ref.ppm"
