@@ -42,3 +42,8 @@ set_property(TEST window_stalled APPEND PROPERTY ENVIRONMENT
 flyby_e2e_test(window_wayland window_wayland.sh)
 set_property(TEST window_wayland APPEND PROPERTY ENVIRONMENT
   "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
+
+# The X11 way's SysV segments, as with a server of MIT-SHM 1.1, for the
+# test of another IPC namespace.
+add_executable(window_segment_mark window_segment_mark.cpp)
+target_link_libraries(window_segment_mark PRIVATE flyby_window)

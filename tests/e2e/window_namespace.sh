@@ -29,15 +29,24 @@ libc.shmctl(shmid, 0, None)  # IPC_RMID: gone with this process
 ctypes.memmove(address, b"\x00\x00\xff\x00" * (size // 4), size)
 print(shmid, flush=True)
 sys.stdin.read()
+print("red" if ctypes.string_at(address, size) == b"\x00\x00\xff\x00" * (size // 4) else "written", flush=True)
 PY
 mkfifo "$work/hold"
 python3 "$work/foreign.py" <"$work/hold" >"$work/segment" 2>"$work/foreign.err" &
+holder=$!
 exec 7>"$work/hold"
 poll 10 test -s "$work/segment" || { echo "no foreign segment: $(cat "$work/foreign.err")" >&2; exit 1; }
-segment=$(cat "$work/segment")
+segment=$(head -n 1 "$work/segment")
+# in_namespace COMMAND...: COMMAND, at most 20 s, in a new IPC namespace
+# whose next segment id is the foreign segment's.
+in_namespace() {
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    timeout 20 unshare --ipc sh -c 'echo "$1" >/proc/sys/kernel/shm_next_id && shift && exec "$@"' sh "$segment" "$@"
+}
 
 for display in "$DISPLAY" "$tcp_display"; do
     # unshare and sh exec flyby: the same process, whose window names it.
+    # Run here, not in a function's subshell: $! is flyby itself.
     # shellcheck disable=SC2016 # expanded by the inner shell
     DISPLAY=$display FLYBY_CLOCK=12:34:56 FLYBY_SCALE=1 FLYBY_FRAME_MS=60000 \
         unshare --ipc sh -c 'echo "$1" >/proc/sys/kernel/shm_next_id && exec "$2"' sh "$segment" "$flyby" \
@@ -51,6 +60,17 @@ for display in "$DISPLAY" "$tcp_display"; do
     fi
     kill_flyby
 done
+
+# The SysV segments of a server with MIT-SHM 1.1: served in the server's
+# own namespace, refused in the other, where the id names the foreign
+# segment; and the check writes nothing into the foreign segment.
+mark=$WINDOW_TEST_BIN/window_segment_mark
+got=$(timeout 20 "$mark" 2>"$work/mark.err") || true
+[ "$got" = served ] || fail "SysV segments in the server's own namespace: '$got', want served: $(cat "$work/mark.err")"
+got=$(in_namespace "$mark" 2>"$work/mark.err") || true
+[ "$got" = refused ] || fail "SysV segments in another namespace: '$got', want refused: $(cat "$work/mark.err")"
 exec 7>&-
+wait "$holder" || true
+[ "$(tail -n 1 "$work/segment")" = red ] || fail "the foreign segment was written into"
 
 finish

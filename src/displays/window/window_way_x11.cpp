@@ -44,6 +44,7 @@
 #include "platform/graphics_screen.hpp"
 #include "displays/window/window_pixel_formats.hpp"
 #include "displays/window/window_way.hpp"
+#include "displays/window/window_way_x11.hpp"
 
 namespace flyby::window {
 
@@ -113,7 +114,9 @@ class X11Way final : public PixelWay {
 public:
     ~X11Way() override;
 
-    bool open(SDL_Window* window);
+    // With `descriptors` false, SysV segments even where the server takes
+    // a memfd.
+    bool open(SDL_Window* window, bool descriptors);
     bool acquire(PixelTarget& target, bool& lost) override;
     void present(std::span<const Rect> painted) override;
     bool connectionLost() const override { return connection_ == nullptr || xcb_connection_has_error(connection_) != 0; }
@@ -163,7 +166,7 @@ X11Way::~X11Way()
     XCloseDisplay(display_);  // sends what is left; the colours go with the connection
 }
 
-bool X11Way::open(SDL_Window* window)
+bool X11Way::open(SDL_Window* window, bool descriptors)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -173,6 +176,7 @@ bool X11Way::open(SDL_Window* window)
     window_ = static_cast<xcb_window_t>(info.info.x11.window);
     if (!connect(info.info.x11.display))
         return false;
+    passesDescriptors_ = passesDescriptors_ && descriptors;
     const auto attributes = owned(xcb_get_window_attributes_reply(
         connection_, xcb_get_window_attributes(connection_, window_), nullptr));
     if (!attributes || !readVisual(attributes->visual, attributes->colormap))
@@ -548,7 +552,15 @@ void X11Way::put(int index, std::span<const Rect> painted)
 std::unique_ptr<PixelWay> openX11Way(SDL_Window* window)
 {
     auto way = std::make_unique<X11Way>();
-    if (!way->open(window))
+    if (!way->open(window, true))
+        return nullptr;
+    return way;
+}
+
+std::unique_ptr<PixelWay> openX11SegmentWay(SDL_Window* window)
+{
+    auto way = std::make_unique<X11Way>();
+    if (!way->open(window, false))
         return nullptr;
     return way;
 }
