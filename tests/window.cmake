@@ -3,6 +3,7 @@
 flyby_test(window_keys LIBS flyby_window)
 flyby_test(window_layout LIBS flyby_window)
 flyby_test(window_picture LIBS flyby_window)
+flyby_test(window_pixel_formats LIBS flyby_window)
 flyby_test(window_scaling LIBS flyby_window)
 
 # Helpers of the end-to-end tests: a reference frame computed without any
