@@ -21,8 +21,8 @@ namespace flyby::window::x11 {
 // as the request that caused them has already failed.
 void replaceErrorHandlers(const char* program);
 
-// Before SDL starts on $DISPLAY: where the default depth is 8 bits, has
-// SDL make its window with the PseudoColor visual
+// Before SDL makes a window on $DISPLAY: where the default depth is 8
+// bits, has SDL make it with the PseudoColor visual
 // (SDL_VIDEO_X11_WINDOW_VISUALID), whose colormap holds the picture's 16
 // colours exactly, not with the TrueColor one it would take, which has
 // three bits a colour or fewer.
