@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The X server stopped in the middle of a storm of resizes, then flyby
 # ended by SIGTERM or by SIGKILL: once the server goes on, no shared memory
-# segment flyby made is left (ipcs -m), over the Unix socket and over TCP.
+# segment flyby made is left (ipcs -m), over the Unix socket and over TCP;
+# on a server that takes a memfd, none is ever made.
 source "$(dirname "$0")/window_lib.sh"
 source "$(dirname "$0")/skip_lib.sh"
 require_tools ipcs
@@ -33,6 +34,8 @@ for display in "$DISPLAY" "$tcp_display"; do
         pid=$flyby_pid
         w=$(window_of_flyby)
         if [ -z "$w" ]; then fail "$name: no window: $(cat "$work/err")"; kill_flyby; continue; fi
+        # Its memory is a memfd, or none shared over TCP: no segment at all.
+        [ -z "$(segments_of "$pid")" ] || fail "$name: flyby draws through SysV segments: $(segments_of "$pid")"
         storm "$w" &
         stormer=$!
         poll 10 resized "$w" || fail "$name: the window was never resized"

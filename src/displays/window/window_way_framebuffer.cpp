@@ -1,8 +1,11 @@
 // SPDX-FileCopyrightText: 2027 The flyby developers
 // SPDX-License-Identifier: MIT
-// SDL's window framebuffer: the way where no shared memory serves (a
-// remote X server, a visual the X11 way cannot draw, Wayland until its own
-// way serves). The window display paints xRGB: a framebuffer of that layout
+// SDL's window framebuffer: the way where neither X11's nor Wayland's
+// serves (a visual the X11 way cannot draw, Wayland until its own way
+// serves, another video driver). Under X11 SDL tries a SysV segment of
+// its own first, world-writable and removed only once the server has
+// attached it: the X11 way, which serves remote servers too, keeps it to
+// the visuals it cannot draw. The window display paints xRGB: a framebuffer of that layout
 // is painted in itself, one of another format (15 or 16 bits, BGR) through
 // an xRGB staging surface of its size, blitted into it a rectangle at a
 // time. SDL sends the rectangles itself and keeps no buffer the server

@@ -8,7 +8,9 @@
 //   namespace's memory. Where the server has only 1.1, or the connection
 //   passes no descriptors (TCP), a SysV segment marked for removal before
 //   the server attaches it, trusted only once a mark written into it comes
-//   back from the server; else null, and SDL's framebuffer serves.
+//   back from the server; else (a server elsewhere) no shared memory: the
+//   pixels go in PutImage requests, as SDL's framebuffer would send them
+//   but without the world-writable SysV segment it tries first.
 // - A buffer is written again only after the server's completion event of
 //   that buffer's own last put (matched by segment and request number).
 //   Two buffers, the second made when the first is still read: acquire
@@ -114,9 +116,9 @@ class X11Way final : public PixelWay {
 public:
     ~X11Way() override;
 
-    // With `descriptors` false, SysV segments even where the server takes
-    // a memfd.
-    bool open(SDL_Window* window, bool descriptors);
+    // With `segmentsOnly`, SysV segments even where the server takes a
+    // memfd, and no requests of pixels where they fail.
+    bool open(SDL_Window* window, bool segmentsOnly);
     bool acquire(PixelTarget& target, bool& lost) override;
     void present(std::span<const Rect> painted) override;
     bool connectionLost() const override { return connection_ == nullptr || xcb_connection_has_error(connection_) != 0; }
@@ -139,6 +141,7 @@ private:
     int freeBuffer();
     void bringUpToDate(int index);
     void put(int index, std::span<const Rect> painted);
+    void putInRequests(std::span<const Rect> painted);
 
     SDL_Window* sdlWindow_ = nullptr;
     Display* display_ = nullptr;  // the way's own connection
@@ -147,6 +150,9 @@ private:
     xcb_gcontext_t gc_ = 0;
     std::uint8_t completionEvent_ = 0;
     bool passesDescriptors_ = false;
+    bool shares_ = false;      // MIT-SHM is there
+    bool inRequests_ = false;  // no memory shared: the pixels go in PutImage requests
+    std::vector<std::uint8_t> request_;  // a request's pixels, in the visual's format
     Visual visual_;
     int width_ = 0, height_ = 0;
     std::size_t strideBytes_ = 0;
@@ -166,7 +172,7 @@ X11Way::~X11Way()
     XCloseDisplay(display_);  // sends what is left; the colours go with the connection
 }
 
-bool X11Way::open(SDL_Window* window, bool descriptors)
+bool X11Way::open(SDL_Window* window, bool segmentsOnly)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -176,7 +182,10 @@ bool X11Way::open(SDL_Window* window, bool descriptors)
     window_ = static_cast<xcb_window_t>(info.info.x11.window);
     if (!connect(info.info.x11.display))
         return false;
-    passesDescriptors_ = passesDescriptors_ && descriptors;
+    passesDescriptors_ = passesDescriptors_ && !segmentsOnly;
+    inRequests_ = !shares_;
+    if (inRequests_ && segmentsOnly)
+        return false;
     const auto attributes = owned(xcb_get_window_attributes_reply(
         connection_, xcb_get_window_attributes(connection_, window_), nullptr));
     if (!attributes || !readVisual(attributes->visual, attributes->colormap))
@@ -187,7 +196,12 @@ bool X11Way::open(SDL_Window* window, bool descriptors)
     SDL_GetWindowSizeInPixels(window, &width, &height);
     bool lost = false;
     // The first buffer tells whether the server shares memory with us.
-    return width <= 0 || height <= 0 || fit(width, height, lost);
+    if (width <= 0 || height <= 0 || fit(width, height, lost))
+        return true;
+    if (segmentsOnly || inRequests_)
+        return false;
+    inRequests_ = true;
+    return fit(width, height, lost);
 }
 
 bool X11Way::connect(Display* sdlDisplay)
@@ -198,8 +212,9 @@ bool X11Way::connect(Display* sdlDisplay)
     connection_ = XGetXCBConnection(display_);
     XSetEventQueueOwner(display_, XCBOwnsEventQueue);
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection_, &xcb_shm_id);
-    if (shm == nullptr || shm->present == 0)
-        return false;
+    shares_ = shm != nullptr && shm->present != 0;
+    if (!shares_)
+        return true;
     completionEvent_ = static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
     const auto version =
         owned(xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr));
@@ -282,10 +297,16 @@ bool X11Way::fit(int width, int height, bool& lost)
     const std::size_t padBytes = static_cast<std::size_t>(std::max(visual_.scanlinePad, 8)) / 8;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(visual_.bitsPerPixel) / 8;
     strideBytes_ = (rowBytes + padBytes - 1) / padBytes * padBytes;
-    if (!visual_.painted)
+    if (!visual_.painted || inRequests_)
         canvas_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     lost = true;
     current_ = 0;
+    if (inRequests_) {
+        // A rectangle's rows padded to 32 bits, as a request takes them.
+        request_.assign((rowBytes * 8 + 31) / 32 * 4 * static_cast<std::size_t>(height), 0);
+        made_ = 1;
+        return true;
+    }
     if (!make(buffers_[0]))
         return false;
     made_ = 1;
@@ -492,7 +513,7 @@ bool X11Way::acquire(PixelTarget& target, bool& lost)
     SDL_GetWindowSizeInPixels(sdlWindow_, &width, &height);
     if (width <= 0 || height <= 0 || connectionLost() || !fit(width, height, lost))
         return false;
-    if (!visual_.painted) {
+    if (!visual_.painted || inRequests_) {
         target = {canvas_.data(), width_, width_, height_};
         return true;
     }
@@ -511,6 +532,10 @@ void X11Way::present(std::span<const Rect> painted)
 {
     if (painted.empty() || made_ == 0 || connectionLost())
         return;
+    if (inRequests_) {
+        putInRequests(painted);
+        return;
+    }
     for (SharedBuffer& buffer : std::span(buffers_).first(static_cast<std::size_t>(made_)))
         if (visual_.painted ? &buffer != &buffers_[static_cast<std::size_t>(current_)] : true)
             for (const Rect& r : painted)
@@ -547,12 +572,36 @@ void X11Way::put(int index, std::span<const Rect> painted)
     xcb_flush(connection_);
 }
 
+// Each rectangle in the visual's format, as many rows at a time as a
+// request holds; the server has copied them before it reads the next.
+void X11Way::putInRequests(std::span<const Rect> painted)
+{
+    const std::size_t bitsPerPixel = static_cast<std::size_t>(visual_.bitsPerPixel);
+    const std::size_t longest = static_cast<std::size_t>(xcb_get_maximum_request_length(connection_)) * 4;
+    const std::size_t header = sizeof(xcb_put_image_request_t);
+    for (const Rect& r : painted) {
+        const std::size_t rowBytes = (static_cast<std::size_t>(r.width) * bitsPerPixel + 31) / 32 * 4;
+        const int rowsAtOnce = static_cast<int>(std::max<std::size_t>(1, (longest - header) / rowBytes));
+        for (int y = r.y; y < r.y + r.height; y += rowsAtOnce) {
+            const int rows = std::min(rowsAtOnce, r.y + r.height - y);
+            const PixelTarget band{canvas_.data() + static_cast<std::ptrdiff_t>(y) * width_ + r.x, width_, r.width,
+                                   rows};
+            convertArea(visual_.format, band, {0, 0, r.width, rows}, request_.data(), rowBytes);
+            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, static_cast<std::uint16_t>(r.width),
+                          static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(y),
+                          0, visual_.depth, static_cast<std::uint32_t>(rowBytes * static_cast<std::size_t>(rows)),
+                          request_.data());
+        }
+    }
+    xcb_flush(connection_);
+}
+
 }  // namespace
 
 std::unique_ptr<PixelWay> openX11Way(SDL_Window* window)
 {
     auto way = std::make_unique<X11Way>();
-    if (!way->open(window, true))
+    if (!way->open(window, false))
         return nullptr;
     return way;
 }
@@ -560,7 +609,7 @@ std::unique_ptr<PixelWay> openX11Way(SDL_Window* window)
 std::unique_ptr<PixelWay> openX11SegmentWay(SDL_Window* window)
 {
     auto way = std::make_unique<X11Way>();
-    if (!way->open(window, false))
+    if (!way->open(window, true))
         return nullptr;
     return way;
 }
