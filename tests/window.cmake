@@ -3,6 +3,7 @@
 flyby_test(window_keys LIBS flyby_window)
 flyby_test(window_layout LIBS flyby_window)
 flyby_test(window_picture LIBS flyby_window)
+flyby_test(window_pixel_formats LIBS flyby_window)
 flyby_test(window_scaling LIBS flyby_window)
 
 # Helpers of the end-to-end tests: a reference frame computed without any
@@ -15,7 +16,7 @@ endif()
 add_executable(window_close_request window_close_request.cpp)
 target_link_libraries(window_close_request PRIVATE PkgConfig::X11)
 
-foreach(script picture frames keys lifecycle report faults foreign)
+foreach(script picture frames keys lifecycle report faults foreign namespace segments unread)
   flyby_e2e_test(window_${script} window_${script}.sh)
   set_property(TEST window_${script} APPEND PROPERTY ENVIRONMENT
     "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
@@ -42,3 +43,8 @@ set_property(TEST window_stalled APPEND PROPERTY ENVIRONMENT
 flyby_e2e_test(window_wayland window_wayland.sh)
 set_property(TEST window_wayland APPEND PROPERTY ENVIRONMENT
   "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
+
+# The X11 way's SysV segments, as with a server of MIT-SHM 1.1, for the
+# test of another IPC namespace.
+add_executable(window_segment_mark window_segment_mark.cpp)
+target_link_libraries(window_segment_mark PRIVATE flyby_window)

@@ -32,7 +32,8 @@ failures=0
 
 cleanup() {
     if [ -n "$flyby_pid" ]; then kill -KILL "$flyby_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait_bounded "$xvfb_pid" 10 "Xvfb after SIGTERM" || true; fi
+    if [ -n "$xvfb_pid" ]; then kill -CONT "$xvfb_pid" 2>/dev/null || true; fi
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -67,22 +68,32 @@ poll() {
 # leaves, as it does by default: a run starting at that moment finds no
 # display or loses it. Its root is white, so a window flyby has not drawn
 # in yet (it has no background of its own) shows white. The screen is
-# 1280x1024 unless given as WIDTHxHEIGHT.
+# 1280x1024 at depth 24 unless given as WIDTHxHEIGHT and DEPTH; with
+# xvfb_tcp=1 it also listens on TCP, and $tcp_display names it there
+# (localhost:N).
 start_xvfb() {
-    local number_file="$work/xvfb.display"
+    local number_file="$work/xvfb.display" listen=-nolisten
+    [ "${xvfb_tcp:-0}" = 1 ] && listen=-listen
     : >"$number_file"
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset -wr 3>"$number_file" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x${2:-24}" "$listen" tcp -noreset -wr 3>"$number_file" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     if ! poll 30 test -s "$number_file"; then
         echo "cannot start Xvfb: $(cat "$work/xvfb.log")" >&2
         exit 1
     fi
     export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
+    tcp_display="localhost$DISPLAY"
     unset WAYLAND_DISPLAY
     if ! poll 30 xdotool getdisplaygeometry >/dev/null 2>&1; then
         echo "Xvfb on $DISPLAY does not answer" >&2
         exit 1
     fi
+}
+
+# Ends the Xvfb start_xvfb started, before another is started.
+stop_xvfb() {
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait_bounded "$xvfb_pid" 10 "Xvfb after SIGTERM" || true; fi
+    xvfb_pid=
 }
 
 # start_flyby [VAR=value...] -- [TEXT...]: runs flyby in the background with
@@ -191,6 +202,16 @@ focus() { xdotool windowfocus --sync "$1" >/dev/null 2>&1 || xdotool windowfocus
 
 # screenshot WINDOW FILE.ppm
 screenshot() { xwd -silent -id "$1" | convert xwd:- -depth 8 "ppm:$2"; }
+
+# shot_matches WINDOW REF SCALE LEFT TOP: a screenshot of the window holds
+# the reference picture (poll it: the first frame may not be up yet); why
+# not is in $work/why.
+shot_matches() {
+    screenshot "$1" "$work/shot.ppm" && ppm_check same "$work/shot.ppm" "$2" "$3" "$4" "$5" >"$work/why" 2>&1
+}
+
+# segments_of PID: the SysV shared memory segments PID made that are left.
+segments_of() { ipcs -m -p | awk -v pid="$1" '$3 == pid { print $1 }'; }
 
 # ppm_check MODE ARGS...: checks of binary PPM files, in Python (no imaging
 # library needed).

@@ -93,6 +93,11 @@ Video Video::start(const char* program, bool x11Only, bool isScreenSaver)
     // Before SDL starts: SDL keeps the handlers it finds and puts them back
     // as it quits, when the last requests' errors may still come.
     x11::replaceErrorHandlers(program);
+    // SDL would take a DirectColor visual where the server has one (Xvfb
+    // has at every depth), and fill a colormap of its own with a ramp at
+    // start-up: TrueColor shows the same, and at 8 bits PseudoColor takes
+    // the picture's 16 colours exactly.
+    SDL_setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw DisplayUnavailable(std::string("SDL cannot start its video subsystem: ") + SDL_GetError());
     Video video;
@@ -121,6 +126,11 @@ int windowScale(int requested)
 
 OwnedWindow openWindow(const char* title, int scale, bool fullscreen)
 {
+    // An X server of 8 bits a pixel: the window's visual chosen first.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (SDL_DisplayMode mode{}; driver != nullptr && std::string_view(driver) == "x11" &&
+                                SDL_GetCurrentDisplayMode(0, &mode) == 0 && SDL_BITSPERPIXEL(mode.format) <= 8)
+        x11::preferPseudoColour();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
