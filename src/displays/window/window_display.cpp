@@ -8,8 +8,9 @@
 // rows around them; the whole window is painted again only when its
 // contents were lost.
 // Under X11 the pixels go through a shared-memory image of its own
-// (window_shm), elsewhere through SDL's window framebuffer; the X
-// connection is read once a frame. Depends on SDL2, libX11 and libXext
+// (window_shm), under Wayland through wl_shm buffers (window_way_wayland),
+// elsewhere through SDL's window framebuffer; the connection is read once
+// a frame. Depends on SDL2, libX11 and libXext
 // under X11, and, for text only, the unifont package's .hex file (read when
 // text first shows); start-up, keys, layout, spans, scaling and picture are
 // in the files beside it.
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <span>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -38,10 +40,10 @@
 #include "displays/window/window_keys.hpp"
 #include "displays/window/window_layout.hpp"
 #include "displays/window/window_picture.hpp"
-#include "displays/window/window_renderer.hpp"
 #include "displays/window/window_scaling.hpp"
 #include "displays/window/window_shm.hpp"
 #include "displays/window/window_start.hpp"
+#include "displays/window/window_way.hpp"
 #include "displays/window/window_x11.hpp"
 
 namespace flyby {
@@ -52,6 +54,7 @@ using Nanoseconds = std::chrono::nanoseconds;
 
 constexpr const char* fontPaths[] = {"/usr/share/unifont/unifont_jp.hex", "/usr/share/unifont/unifont.hex"};
 constexpr int textColour = 7;  // white
+constexpr int exitUnavailable = 69;  // EX_UNAVAILABLE: the display went away
 // A signal may arrive in another thread while this one sleeps in poll(),
 // or while SDL does, which restarts it; slices this long keep the reaction
 // to it prompt.
@@ -84,6 +87,8 @@ private:
     void updatePicture(const GraphicsScreen& screen);
     void show();
     bool showShared();
+    bool showThroughWay();
+    void noteLostConnection();
     bool showInFramebuffer();
     int paintInto(const window::PixelTarget& target);
     int paint(SDL_Surface* surface);
@@ -101,10 +106,11 @@ private:
     // In the order of their making; they go in reverse, SDL itself last.
     window::Video video_;
     window::OwnedWindow window_;
-    std::unique_ptr<window::PixelRenderer> renderer_;  // Wayland's way to the window's pixels; null elsewhere
+    std::unique_ptr<window::PixelWay> way_;  // Wayland's way to the window's pixels; null elsewhere
     window::x11::SharedImage shared_;  // the window's pixels where the X server shares memory
     std::optional<window::TextInput> textInput_;
     bool readsKeys_;
+    const char* program_;
 
     window::ArgbPalette palette_ = window::argbPalette();
     std::vector<std::uint32_t> picture_;  // 640x400 ARGB, the frame to show
@@ -158,8 +164,9 @@ window::OwnedWindow openTarget(const Settings& settings, const WindowOptions& op
 WindowDisplay::WindowDisplay(const Settings& settings, const WindowOptions& options)
     : video_(window::Video::start(options.program, options.target != WindowOptions::Target::own, options.isScreenSaver)),
       window_(openTarget(settings, options)),
-      renderer_(window::PixelRenderer::forWindow(window_.get())),
+      way_(window::openWaylandWay(window_.get())),
       readsKeys_(options.readsKeys),
+      program_(options.program),
       picture_(static_cast<std::size_t>(screenWidth * screenHeight), palette_[0]),
       shownPixels_(static_cast<std::size_t>(screenWidth * screenHeight), 0),
       frameMs_(settings.frameMs)
@@ -177,7 +184,7 @@ WindowDisplay::~WindowDisplay()
 {
     // The errors of the last requests (a window already destroyed) must
     // reach this program's handlers, not those SDL restores as it quits.
-    renderer_.reset();  // a renderer goes before its window
+    way_.reset();  // its buffers go before the window
     shared_.close();
     window_.reset();
     window::x11::settle();
@@ -341,13 +348,29 @@ void WindowDisplay::show()
     if ((SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0 ||
         window::x11::watchedWindowGone())
         return;  // what is unshown stays so until the window shows again
-    if (renderer_)
-        renderer_->present(picture_, repaint_ ? wholeScreen : unshown_.box());
-    else if (!showShared() && !showInFramebuffer())
+    if (way_) {
+        if (!showThroughWay())
+            return;
+    } else if (!showShared() && !showInFramebuffer())
         return;
     unshown_.clear();
     repaint_ = false;
     needsShow_ = false;
+}
+
+// Paints into the way's buffer and shows it; false when the way has none
+// to give now (what is unshown stays so).
+bool WindowDisplay::showThroughWay()
+{
+    window::PixelTarget target;
+    bool lost = false;
+    if (!way_->acquire(target, lost))
+        return false;
+    if (lost)
+        repaint_ = true;
+    const int count = paintInto(target);
+    way_->present(std::span<const window::Rect>(sent_.data(), static_cast<std::size_t>(count)));
+    return true;
 }
 
 // Paints into SDL's framebuffer and sends it; false when there is none.
@@ -441,6 +464,7 @@ void WindowDisplay::waitForEvents(Nanoseconds timeout, bool)
 void WindowDisplay::pumpEvents()
 {
     SDL_PumpEvents();
+    noteLostConnection();
     lastPump_ = std::chrono::steady_clock::now();
     pumpedSinceFrame_ = keysCurrent_ = true;
     handleQueued();
@@ -460,7 +484,12 @@ void WindowDisplay::handleQueued()
 void WindowDisplay::handle(const SDL_Event& event)
 {
     switch (event.type) {
-    case SDL_QUIT: endStatus_ = 0; break;
+    case SDL_QUIT:
+        // SDL turns a compositor that went away into a quit.
+        noteLostConnection();
+        if (!endStatus_)
+            endStatus_ = 0;
+        break;
     case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
     case SDL_SYSWMEVENT: window::x11::noteEvent(*event.syswm.msg); break;
     case SDL_KEYDOWN:
@@ -473,6 +502,15 @@ void WindowDisplay::handle(const SDL_Event& event)
         break;
     default: break;
     }
+}
+
+// A compositor that went away ends the run as a lost X server does.
+void WindowDisplay::noteLostConnection()
+{
+    if (endStatus_ || !way_ || !way_->connectionLost())
+        return;
+    std::fprintf(stderr, "%s: the display went away (the connection to the Wayland compositor is lost)\n", program_);
+    endStatus_ = exitUnavailable;
 }
 
 void WindowDisplay::handleWindowEvent(const SDL_WindowEvent& event)
