@@ -38,7 +38,10 @@ flyby_e2e_test(window_stalled window_stalled.sh)
 set_property(TEST window_stalled APPEND PROPERTY ENVIRONMENT
   "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
 
-# The window on a headless Wayland compositor.
-flyby_e2e_test(window_wayland window_wayland.sh)
-set_property(TEST window_wayland APPEND PROPERTY ENVIRONMENT
-  "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
+# The window on headless Wayland compositors: its picture, keys and modes;
+# its shared-memory buffers frame after frame, and the compositor's end.
+foreach(script wayland wayland_shm)
+  flyby_e2e_test(window_${script} window_${script}.sh)
+  set_property(TEST window_${script} APPEND PROPERTY ENVIRONMENT
+    "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
+endforeach()
