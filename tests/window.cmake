@@ -39,8 +39,9 @@ set_property(TEST window_stalled APPEND PROPERTY ENVIRONMENT
   "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
 
 # The window on headless Wayland compositors: its picture, keys and modes;
-# its shared-memory buffers frame after frame, and the compositor's end.
-foreach(script wayland wayland_shm)
+# its shared-memory buffers frame after frame, and the compositor's end;
+# KWin at a fractional scale and mutter.
+foreach(script wayland wayland_shm compositors)
   flyby_e2e_test(window_${script} window_${script}.sh)
   set_property(TEST window_${script} APPEND PROPERTY ENVIRONMENT
     "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
