@@ -46,7 +46,8 @@ constexpr std::uint32_t nativeXrgb =
 
 constexpr int mostBuffers = 3;
 // The rectangles a buffer misses, kept one by one up to this many; past
-// that the whole buffer is copied from the one shown.
+// that they are kept as the one rectangle around them all (the figure's
+// changes lie close together: far less than the whole buffer).
 constexpr int mostStaleRects = 16;
 
 struct ShmBuffer {
@@ -57,8 +58,34 @@ struct ShmBuffer {
     // What the buffer shown last holds and this one does not.
     std::array<Rect, mostStaleRects> stale{};
     int staleCount = 0;
-    bool staleAll = true;
+    bool staleAll = true;  // a new buffer: it misses everything
+
+    void missed(const Rect& r);
 };
+
+Rect around(const Rect& a, const Rect& b)
+{
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width);
+    const int bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
+
+void ShmBuffer::missed(const Rect& r)
+{
+    if (staleAll || r.width <= 0 || r.height <= 0)
+        return;
+    if (staleCount < mostStaleRects) {
+        stale[static_cast<std::size_t>(staleCount++)] = r;
+        return;
+    }
+    Rect all = r;
+    for (const Rect& s : stale)
+        all = around(all, s);
+    stale[0] = all;
+    staleCount = 1;
+}
 
 class WaylandWay final : public PixelWay {
 public:
@@ -219,13 +246,23 @@ void WaylandWay::dropAll()
 }
 
 // A buffer the compositor does not hold: the one shown, when released
-// (it holds what was shown), else another, else a new one; -1 when all
-// are held.
+// (it holds what was shown), else the one that misses least of it, else a
+// new one; -1 when all are held.
 int WaylandWay::freeBuffer()
 {
     wl_display_dispatch_queue_pending(display_, queue_);
     if (shown_ >= 0 && !buffers_[static_cast<std::size_t>(shown_)].busy)
         return shown_;
+    int best = -1;
+    for (int i = 0; i < bufferCount_; ++i) {
+        const ShmBuffer& b = buffers_[static_cast<std::size_t>(i)];
+        if (b.busy || b.staleAll)
+            continue;
+        if (best < 0 || b.staleCount < buffers_[static_cast<std::size_t>(best)].staleCount)
+            best = i;
+    }
+    if (best >= 0)
+        return best;
     for (int i = 0; i < bufferCount_; ++i)
         if (!buffers_[static_cast<std::size_t>(i)].busy)
             return i;
@@ -314,18 +351,10 @@ void WaylandWay::present(std::span<const Rect> painted)
     shown_ = current_;
     current_ = -1;
     // The others now miss what this one got.
-    for (int i = 0; i < bufferCount_; ++i) {
-        ShmBuffer& other = buffers_[static_cast<std::size_t>(i)];
-        if (&other == &buffer || other.staleAll)
-            continue;
-        for (const Rect& r : painted) {
-            if (other.staleCount == mostStaleRects) {
-                other.staleAll = true;
-                break;
-            }
-            other.stale[static_cast<std::size_t>(other.staleCount++)] = r;
-        }
-    }
+    for (int i = 0; i < bufferCount_; ++i)
+        if (i != shown_)
+            for (const Rect& r : painted)
+                buffers_[static_cast<std::size_t>(i)].missed(r);
 }
 
 }  // namespace
