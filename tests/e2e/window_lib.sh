@@ -1,5 +1,8 @@
+# shellcheck shell=bash
 # Sourced by the window's end-to-end tests: a private Xvfb display, the
 # programs under test, and helpers to drive and examine the window.
+# The tests that source it use the variables it sets.
+# shellcheck disable=SC2034
 set -euo pipefail
 
 : "${FLYBY_BIN:?FLYBY_BIN names the directory of the built flyby}"
@@ -11,8 +14,11 @@ close_request="$WINDOW_TEST_BIN/window_close_request"
 work=$(mktemp -d)
 # In sanitizer builds: the session bus and OpenGL libraries that SDL loads
 # keep a few allocations until exit; they are not flyby's. Their stacks run
-# through libraries unloaded by then, so only full stacks name them.
-printf 'leak:libdbus-1.so\nleak:libGLX_mesa.so\n' >"$work/lsan.supp"
+# through libraries unloaded by then, so only full stacks name them. Under
+# Wayland, SDL 2.26 keeps a few of its own (its outputs, the EGL it loads
+# for every window) until exit, and Mesa's, made once under pthread_once
+# in libraries SDL has unloaded by then, name no library at all.
+printf 'leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:libSDL2-2.0.so\nleak:__pthread_once_slow\n' >"$work/lsan.supp"
 export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 xvfb_pid=
@@ -66,7 +72,8 @@ start_xvfb() {
         echo "cannot start Xvfb: $(cat "$work/xvfb.log")" >&2
         exit 1
     fi
-    export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
+    DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
+    export DISPLAY
     unset WAYLAND_DISPLAY
     if ! poll 30 xdotool getdisplaygeometry >/dev/null 2>&1; then
         echo "Xvfb on $DISPLAY does not answer" >&2
