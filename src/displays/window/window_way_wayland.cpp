@@ -323,10 +323,13 @@ bool WaylandWay::acquire(PixelTarget& target, bool& lost)
     if (index < 0)
         return false;  // all held: the frame waits for the next show, nothing lost
     ShmBuffer& buffer = buffers_[static_cast<std::size_t>(index)];
-    if (shown_ < 0)
-        lost = true;  // nothing shown yet: the buffer holds nothing
-    else
+    if (shown_ < 0) {
+        lost = true;  // nothing shown yet: the whole buffer is painted now
+        buffer.staleAll = false;
+        buffer.staleCount = 0;
+    } else {
         bringUpToDate(buffer);
+    }
     current_ = index;
     target = {buffer.pixels, width_, width_, height_};
     return true;
