@@ -477,7 +477,9 @@ void WindowDisplay::handleQueued()
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         handle(event);
-    if (repaint_)
+    // A frame the way had no free buffer for is shown once one is
+    // released, also while the run idles.
+    if (repaint_ || needsShow_)
         show();
 }
 
