@@ -39,10 +39,14 @@ flyby_e2e_test(window_stalled window_stalled.sh)
 set_property(TEST window_stalled APPEND PROPERTY ENVIRONMENT
   "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
 
-# The window on a headless Wayland compositor.
-flyby_e2e_test(window_wayland window_wayland.sh)
-set_property(TEST window_wayland APPEND PROPERTY ENVIRONMENT
-  "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
+# The window on headless Wayland compositors: its picture, keys and modes;
+# its shared-memory buffers frame after frame, and the compositor's end;
+# KWin at a fractional scale and mutter.
+foreach(script wayland wayland_shm compositors)
+  flyby_e2e_test(window_${script} window_${script}.sh)
+  set_property(TEST window_${script} APPEND PROPERTY ENVIRONMENT
+    "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
+endforeach()
 
 # The X11 way's SysV segments, as with a server of MIT-SHM 1.1, for the
 # test of another IPC namespace.

@@ -1,8 +1,11 @@
+# shellcheck shell=bash
 # Sourced by the window's end-to-end tests: a private Xvfb display, the
 # programs under test, and helpers to drive and examine the window.
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/skip_lib.sh"
 require_tools Xvfb xdotool xwd convert python3
+# The tests that source it use the variables it sets.
+# shellcheck disable=SC2034
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
 
@@ -22,8 +25,11 @@ export HOME="$work/test-home" XDG_CACHE_HOME="$work/test-home/.cache" XDG_CONFIG
     DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 # In sanitizer builds: the session bus and OpenGL libraries that SDL loads
 # keep a few allocations until exit; they are not flyby's. Their stacks run
-# through libraries unloaded by then, so only full stacks name them.
-printf 'leak:libdbus-1.so\nleak:libGLX_mesa.so\n' >"$work/lsan.supp"
+# through libraries unloaded by then, so only full stacks name them. Under
+# Wayland, SDL 2.26 keeps a few of its own (its outputs, the EGL it loads
+# for every window) until exit, and Mesa's, made once under pthread_once
+# in libraries SDL has unloaded by then, name no library at all.
+printf 'leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:libSDL2-2.0.so\nleak:__pthread_once_slow\n' >"$work/lsan.supp"
 export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 xvfb_pid=

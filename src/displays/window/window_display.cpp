@@ -392,7 +392,9 @@ void WindowDisplay::handleQueued()
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         handle(event);
-    if (repaint_)
+    // A frame that found no buffer free (the compositor still held them
+    // all) is shown as soon as one comes back, also while the run idles.
+    if (repaint_ || needsShow_)
         show();
 }
 
