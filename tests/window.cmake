@@ -14,6 +14,9 @@ if(NOT TARGET PkgConfig::X11)
 endif()
 add_executable(window_close_request window_close_request.cpp)
 target_link_libraries(window_close_request PRIVATE PkgConfig::X11)
+# The X server's own screen saver set, as xset would, for xss-lock.
+add_executable(x_screen_saver x_screen_saver.cpp)
+target_link_libraries(x_screen_saver PRIVATE PkgConfig::X11)
 
 foreach(script picture frames keys lifecycle report faults foreign)
   flyby_e2e_test(window_${script} window_${script}.sh)
@@ -37,6 +40,11 @@ endforeach()
 flyby_e2e_test(window_stalled window_stalled.sh)
 set_property(TEST window_stalled APPEND PROPERTY ENVIRONMENT
   "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
+
+# A pointer on a headless Wayland compositor, which has no input devices.
+pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
+add_executable(wayland_pointer wayland_pointer.cpp)
+target_link_libraries(wayland_pointer PRIVATE PkgConfig::WAYLAND_CLIENT)
 
 # The window on a headless Wayland compositor.
 flyby_e2e_test(window_wayland window_wayland.sh)
