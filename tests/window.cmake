@@ -1,6 +1,7 @@
 # The window display's tests: the device-free parts as unit tests, the
 # window itself under Xvfb.
 flyby_test(window_keys LIBS flyby_window)
+flyby_test(window_input_end LIBS flyby_window)
 flyby_test(window_layout LIBS flyby_window)
 flyby_test(window_picture LIBS flyby_window)
 flyby_test(window_scaling LIBS flyby_window)
