@@ -31,7 +31,7 @@ endforeach()
 flyby_test(saver_options LIBS flyby_saver_options)
 add_executable(saver_window saver_window.cpp)
 target_link_libraries(saver_window PRIVATE PkgConfig::X11)
-foreach(script saver saver_order saver_xscreensaver)
+foreach(script saver saver_order saver_xscreensaver saver_outputs saver_outputs_x11)
   flyby_e2e_test(window_${script} window_${script}.sh)
   set_property(TEST window_${script} APPEND PROPERTY ENVIRONMENT
     "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")

@@ -3,7 +3,9 @@
 # pixman, no XWayland), and helpers to look at its window tree. sway refuses
 # to run as root: as root it runs as nobody, in a runtime folder of that
 # user's; the clients (flyby, grim, wtype, swaymsg) connect as they are.
-# Needs $work, poll and cleanup from the library sourced before.
+# Needs $work, poll and cleanup from the library sourced before (which
+# the linter cannot see from here).
+# shellcheck shell=bash disable=SC2154
 
 sway_pid=
 sway_runtime=
