@@ -36,6 +36,10 @@ foreach(script saver saver_order saver_xscreensaver saver_outputs saver_outputs_
   set_property(TEST window_${script} APPEND PROPERTY ENVIRONMENT
     "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")
 endforeach()
+# --outputs started by the README's xss-lock lines.
+flyby_e2e_test(window_saver_xss_lock window_saver_outputs_x11.sh)
+set_property(TEST window_saver_xss_lock APPEND PROPERTY ENVIRONMENT
+  "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>" "SAVER_RECIPE=xss-lock")
 
 # SIGINT's deadline with the X server stopped.
 flyby_e2e_test(window_stalled window_stalled.sh)

@@ -1,5 +1,7 @@
 # Sourced by the window's end-to-end tests: a private Xvfb display, the
-# programs under test, and helpers to drive and examine the window.
+# programs under test, and helpers to drive and examine the window. Its
+# variables are for the scripts that source it.
+# shellcheck shell=bash disable=SC2034
 set -euo pipefail
 
 : "${FLYBY_BIN:?FLYBY_BIN names the directory of the built flyby}"
@@ -56,17 +58,19 @@ poll() {
 # leaves, as it does by default: a run starting at that moment finds no
 # display or loses it. Its root is white, so a window flyby has not drawn
 # in yet (it has no background of its own) shows white. The screen is
-# 1280x1024 unless given as WIDTHxHEIGHT.
+# 1280x1024 unless given as WIDTHxHEIGHT; more sizes make more screens.
 start_xvfb() {
-    local number_file="$work/xvfb.display"
+    local number_file="$work/xvfb.display" screens=() size
+    for size in "${@:-1280x1024}"; do screens+=(-screen "$((${#screens[@]} / 3))" "${size}x24"); done
     : >"$number_file"
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset -wr 3>"$number_file" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp -noreset -wr 3>"$number_file" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     if ! poll 30 test -s "$number_file"; then
         echo "cannot start Xvfb: $(cat "$work/xvfb.log")" >&2
         exit 1
     fi
-    export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
+    DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
+    export DISPLAY
     unset WAYLAND_DISPLAY
     if ! poll 30 xdotool getdisplaygeometry >/dev/null 2>&1; then
         echo "Xvfb on $DISPLAY does not answer" >&2

@@ -13,6 +13,7 @@ source "$(dirname "$0")/skip_lib.sh"
 require_tools sway swaymsg grim wtype swayidle
 source "$(dirname "$0")/window_lib.sh"
 source "$(dirname "$0")/sway_lib.sh"
+source "$(dirname "$0")/saver_outputs_lib.sh"
 saver="$FLYBY_BIN/flyby-saver"
 pointer_pid=
 
@@ -57,11 +58,6 @@ start_saver() {
 }
 windows() { pgrep -P "$flyby_pid" | sort; }
 window_count_is() { [ "$(windows | wc -l)" = "$1" ]; }
-# all_gone PID...: none of them is there any more (reaped, not a zombie).
-all_gone() {
-    local pid
-    for pid in "$@"; do [ ! -e "/proc/$pid" ] && continue; return 1; done
-}
 # ended_with_windows WHAT: the saver has ended with 0, its windows' processes with it.
 ended_with_windows() {
     local what=$1
@@ -130,11 +126,6 @@ recipe_savers() {
     done
     return 0
 }
-recipe_runs() { [ -n "$(recipe_savers)" ]; }
-poll 30 recipe_runs || fail "swayidle started no flyby-saver: $(tail -n 5 "$work/sway.log")"
-check_covered "started by swayidle"
-mapfile -t pids < <(recipe_savers; for pid in $(recipe_savers); do pgrep -P "$pid"; done)
-poll 10 pointer_moved_until all_gone "${pids[@]}" ||
-    fail "started by swayidle, the pointer moved: the saver still runs"
+recipe_ends swayidle recipe_savers || echo "sway: $(tail -n 5 "$work/sway.log")" >&2
 
 finish
