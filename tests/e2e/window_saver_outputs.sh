@@ -3,12 +3,12 @@
 # shellcheck shell=bash source-path=SCRIPTDIR
 # flyby-saver --outputs on a headless sway of two outputs, the second at
 # scale 2: each output shows the reference frame at a whole scale of its
-# own pixels; an output added gets a window too; the pointer moved, a key
-# or SIGTERM ends it with 0, and every window's process with it. Then the
-# README's swayidle line, in sway's own config with a timeout of a second,
-# starts it, and the pointer ends it. sway's seat has no input devices of
-# its own: a virtual pointer gives the windows one, which `swaymsg seat
-# seat0 cursor move` moves.
+# own pixels; an output added gets a window too; the pointer moved, a key,
+# a window closed by sway or SIGTERM ends it with 0, and every window's
+# process with it. Then the README's swayidle line, in sway's own config
+# with a timeout of a second, starts it, and the pointer ends it. sway's
+# seat has no input devices of its own: a virtual pointer gives the windows
+# one, which `swaymsg seat seat0 cursor move` moves.
 source "$(dirname "$0")/skip_lib.sh"
 require_tools sway swaymsg grim wtype swayidle
 source "$(dirname "$0")/window_lib.sh"
@@ -97,6 +97,13 @@ check_covered "for a key"
 mapfile -t pids < <(windows)
 poll 10 key_until_gone || fail "a key: the saver still runs"
 ended_with_windows "a key" "${pids[@]}"
+
+# One window closed by the compositor ends them all.
+start_saver
+check_covered "for a window closed"
+mapfile -t pids < <(windows)
+swaymsg "[pid=${pids[0]}] kill" >/dev/null
+ended_with_windows "a window closed by sway" "${pids[@]}"
 
 # SIGTERM: a quiet end, as the saver's always is.
 start_saver

@@ -3,8 +3,8 @@
 # shellcheck shell=bash source-path=SCRIPTDIR
 # flyby-saver --outputs on an X server of two screens (which SDL reports as
 # two displays, both at 0,0): each screen covered exactly, the reference
-# frame at the largest whole scale that screen holds; the pointer moved or
-# a key ends it with 0, and every window's process with it.
+# frame at the largest whole scale that screen holds; the pointer moved, a
+# key or a mouse button ends it with 0, and every window's process with it.
 # With SAVER_RECIPE=xss-lock, instead: the README's lines for xss-lock, as
 # written but for the X server's screen saver timeout (a second, set as
 # xset would: xset is not installed here), start it when the server's
@@ -56,7 +56,9 @@ if [ "${SAVER_RECIPE:-}" = xss-lock ]; then
     finish
 fi
 
-for end in pointer key; do
+clicked_until_ended() { xdotool click 1; stopped; }
+
+for end in pointer key button; do
     env FLYBY_CLOCK=12:34:56 FLYBY_FRAME_MS=60000 "$saver" --outputs </dev/null >"$work/out" 2>"$work/err" &
     flyby_pid=$!
     check_covered "two screens, for the $end"
@@ -64,8 +66,10 @@ for end in pointer key; do
     [ "${#pids[@]}" = 2 ] || fail "two screens: ${#pids[@]} windows' processes, want 2"
     if [ "$end" = pointer ]; then
         poll 10 pointer_moved_until stopped || fail "the pointer moved: the saver still runs"
-    else
+    elif [ "$end" = key ]; then
         poll 10 key_until_ended a || fail "a key: the saver still runs"
+    else
+        poll 10 clicked_until_ended || fail "a button: the saver still runs"
     fi
     wait_exit 10
     [ "$status" = 0 ] || fail "the $end: status $status, want 0"
