@@ -59,6 +59,7 @@ poll() {
 # display or loses it. Its root is white, so a window flyby has not drawn
 # in yet (it has no background of its own) shows white. The screen is
 # 1280x1024 unless given as WIDTHxHEIGHT; more sizes make more screens.
+# shellcheck disable=SC2120  # the sizes are optional
 start_xvfb() {
     local number_file="$work/xvfb.display" screens=() size
     for size in "${@:-1280x1024}"; do screens+=(-screen "$((${#screens[@]} / 3))" "${size}x24"); done

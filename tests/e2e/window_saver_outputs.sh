@@ -5,7 +5,7 @@
 # scale 2: each output shows the reference frame at a whole scale of its
 # own pixels; an output added gets a window too; the pointer moved, a key,
 # a window closed by sway or SIGTERM ends it with 0, and every window's
-# process with it. Then the README's swayidle line, in sway's own config
+# process with it; with an X display named too, it stays on Wayland. Then the README's swayidle line, in sway's own config
 # with a timeout of a second, starts it, and the pointer ends it. sway's
 # seat has no input devices of its own: a virtual pointer gives the windows
 # one, which `swaymsg seat seat0 cursor move` moves.
@@ -25,7 +25,8 @@ export WLR_HEADLESS_OUTPUTS=2
 outputs=("output HEADLESS-1 mode --custom 1600x1200 position 0 0"
          "output HEADLESS-2 mode --custom 2000x1300 position 1600 0 scale 2")
 
-# start_pointer: a virtual pointer on sway's seat, kept while fd 9 is open.
+# start_pointer: a virtual pointer on sway's seat, kept until stop_pointer
+# (which ends the helper itself: the processes started since hold fd 9 too).
 start_pointer() {
     rm -f "$work/pointer.in"
     mkfifo "$work/pointer.in"
@@ -36,7 +37,7 @@ start_pointer() {
 }
 stop_pointer() {
     exec 9>&-
-    [ -z "$pointer_pid" ] || wait "$pointer_pid" 2>/dev/null || true
+    if [ -n "$pointer_pid" ]; then kill "$pointer_pid" 2>/dev/null || true; wait "$pointer_pid" 2>/dev/null || true; fi
     pointer_pid=
 }
 trap 'stop_pointer; stop_sway; cleanup' EXIT
@@ -112,6 +113,16 @@ mapfile -t pids < <(windows)
 kill -TERM "$flyby_pid"
 ended_with_windows "SIGTERM" "${pids[@]}"
 [ ! -s "$work/err" ] || fail "SIGTERM: the saver wrote: $(head -c 400 "$work/err")"
+# Both displays named, as on a Wayland desktop with XWayland: the outputs
+# are covered on Wayland itself, where they have their own pixels.
+wayland=$WAYLAND_DISPLAY
+start_xvfb
+export WAYLAND_DISPLAY=$wayland
+start_saver
+check_covered "DISPLAY and WAYLAND_DISPLAY"
+[ -z "$(xdotool search --all --onlyvisible --name flyby-saver 2>/dev/null)" ] ||
+    fail "DISPLAY and WAYLAND_DISPLAY: an X11 window"
+kill_flyby
 stop_pointer
 stop_sway
 
