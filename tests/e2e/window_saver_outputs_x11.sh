@@ -4,7 +4,8 @@
 # flyby-saver --outputs on an X server of two screens (which SDL reports as
 # two displays, both at 0,0): each screen covered exactly, the reference
 # frame at the largest whole scale that screen holds; the pointer moved, a
-# key or a mouse button ends it with 0, and every window's process with it.
+# key or a mouse button ends it with 0, and every window's process with it;
+# killed outright, it leaves no window behind.
 # With SAVER_RECIPE=xss-lock, instead: the README's lines for xss-lock, as
 # written but for the X server's screen saver timeout (a second, set as
 # xset would: xset is not installed here), start it when the server's
@@ -76,5 +77,14 @@ for end in pointer key button; do
     all_gone "${pids[@]}" || fail "the $end: a window's process outlived the saver"
     kill_flyby
 done
+
+# Killed outright, the saver leaves no window behind: each window's process
+# ends with the one that started it.
+env FLYBY_CLOCK=12:34:56 FLYBY_FRAME_MS=60000 "$saver" --outputs </dev/null >"$work/out" 2>"$work/err" &
+flyby_pid=$!
+check_covered "two screens, for SIGKILL"
+mapfile -t pids < <(windows)
+kill_flyby
+poll 10 all_gone "${pids[@]}" || fail "the saver killed: its windows' processes still run"
 
 finish
