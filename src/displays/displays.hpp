@@ -49,9 +49,9 @@ struct WindowOptions {
 class WindowOutputs {
 public:
     virtual ~WindowOutputs() = default;
-    // Waits at most `timeoutMs` for news of the displays, and gives how many
-    // outputs there are to cover now; `changed` is set when one came or
-    // went since the last question.
+    // Sleeps `timeoutMs`, reads the news of the displays, and gives how
+    // many outputs there are to cover now; `changed` is set when one came
+    // or went since the last question.
     virtual int wait(int timeoutMs, bool& changed) = 0;
 
     // Where the window of output `output` (0 to the count less one) opens:

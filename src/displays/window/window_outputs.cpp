@@ -11,8 +11,10 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "displays/displays.hpp"
 #include "displays/window/window_start.hpp"
@@ -49,15 +51,16 @@ public:
 
     int wait(int timeoutMs, bool& changed) override
     {
+        // A plain sleep: with no window, SDL's own wait looks for events
+        // every millisecond.
+        std::this_thread::sleep_for(std::chrono::milliseconds{timeoutMs});
         changed = false;
-        SDL_Event event;
+        SDL_PumpEvents();
         // The queue is emptied each time, so it never grows while the
         // desktop runs for days.
-        if (SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
-            do
-                changed = changed || isDisplayChange(event);
-            while (SDL_PollEvent(&event) != 0);
-        }
+        SDL_Event event;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            changed = changed || isDisplayChange(event);
         return screens_ > 1 ? screens_ : SDL_GetNumVideoDisplays();
     }
 
