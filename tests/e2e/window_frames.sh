@@ -39,7 +39,7 @@ shots() {
 frames_at() {
     local scale=$1 xwd_file ppm seen depth
     local name="scale $scale${2:+, depth $2}"
-    if [ -n "${2:-}" ]; then stop_xvfb; start_xvfb 1280x1024 "$2"; fi
+    if [ -n "${2:-}" ]; then stop_xvfb; xvfb_depth="$2" start_xvfb 1280x1024; fi
     kept=()
     started=$(date +%s%N)
     start_flyby FLYBY_CLOCK=12:34:56 FLYBY_SCALE="$scale" FLYBY_FRAME_MS=$frame_ms --

@@ -74,14 +74,16 @@ poll() {
 # leaves, as it does by default: a run starting at that moment finds no
 # display or loses it. Its root is white, so a window flyby has not drawn
 # in yet (it has no background of its own) shows white. The screen is
-# 1280x1024 at depth 24 unless given as WIDTHxHEIGHT and DEPTH; with
-# xvfb_tcp=1 it also listens on TCP, and $tcp_display names it there
-# (localhost:N).
+# 1280x1024 unless given as WIDTHxHEIGHT; more sizes make more screens. At
+# depth 24 unless $xvfb_depth says otherwise; with xvfb_tcp=1 it also
+# listens on TCP, and $tcp_display names it there (localhost:N).
+# shellcheck disable=SC2120  # the sizes are optional
 start_xvfb() {
-    local number_file="$work/xvfb.display" listen=-nolisten
+    local number_file="$work/xvfb.display" listen=-nolisten screens=() size
     [ "${xvfb_tcp:-0}" = 1 ] && listen=-listen
+    for size in "${@:-1280x1024}"; do screens+=(-screen "$((${#screens[@]} / 3))" "${size}x${xvfb_depth:-24}"); done
     : >"$number_file"
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x${2:-24}" "$listen" tcp -noreset -wr 3>"$number_file" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 "${screens[@]}" "$listen" tcp -noreset -wr 3>"$number_file" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     if ! poll 30 test -s "$number_file"; then
         echo "cannot start Xvfb: $(cat "$work/xvfb.log")" >&2

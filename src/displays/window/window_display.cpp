@@ -33,6 +33,7 @@
 #include "system/signals.hpp"
 #include "system/system_calls.hpp"
 #include "displays/window/unifont.hpp"
+#include "displays/window/window_input_end.hpp"
 #include "displays/window/window_keys.hpp"
 #include "displays/window/window_layout.hpp"
 #include "displays/window/window_picture.hpp"
@@ -97,6 +98,8 @@ private:
     std::unique_ptr<window::PixelWay> way_;  // how the window's pixels reach the screen
     std::optional<window::TextInput> textInput_;
     bool readsKeys_;
+    bool endsOnInput_;
+    window::InputEnd inputEnd_;
 
     window::ArgbPalette palette_ = window::argbPalette();
     std::vector<std::uint32_t> picture_;  // 640x400 ARGB, the frame to show
@@ -148,19 +151,33 @@ window::OwnedWindow openTarget(const Settings& settings, const WindowOptions& op
     }
     case WindowOptions::Target::own: break;
     }
+    if (options.fullscreenOn >= 0)
+        return window::openWindowOn(options.program, options.fullscreenOn);
     return window::openWindow(options.program, window::windowScale(settings.scale), settings.fullscreen);
 }
 
+// A window given is X11's; so is the screensaver's, as xscreensaver is, but
+// for the windows covering the outputs, which are the desktop's own.
+window::Backends backendsFor(const WindowOptions& options)
+{
+    if (options.target != WindowOptions::Target::own || (options.isScreenSaver && options.fullscreenOn < 0))
+        return window::Backends::x11Only;
+    return options.fullscreenOn >= 0 ? window::Backends::waylandFirst : window::Backends::x11First;
+}
+
 WindowDisplay::WindowDisplay(const Settings& settings, const WindowOptions& options)
-    : video_(window::Video::start(options.program, options.target != WindowOptions::Target::own, options.isScreenSaver)),
+    : video_(window::Video::start(options.program, backendsFor(options), options.isScreenSaver)),
       window_(openTarget(settings, options)),
       way_(window::openPixelWay(window_.get())),
       readsKeys_(options.readsKeys),
+      endsOnInput_(options.endsOnInput),
       picture_(static_cast<std::size_t>(screenWidth * screenHeight), palette_[0]),
       shownPixels_(static_cast<std::size_t>(screenWidth * screenHeight), 0),
       frameMs_(settings.frameMs)
 {
     window::x11::carryOutFullscreen(window_.get(), windowedPlace_);
+    if (endsOnInput_)
+        SDL_ShowCursor(SDL_DISABLE);  // a pointer over a covered output is in the way
     readFrameTime();
     show();
     // After the first picture: text input's setup talks to the input
@@ -400,6 +417,8 @@ void WindowDisplay::handleQueued()
 
 void WindowDisplay::handle(const SDL_Event& event)
 {
+    if (endsOnInput_ && inputEnd_.ends(event))
+        endStatus_ = 0;
     switch (event.type) {
     case SDL_QUIT: endStatus_ = 0; break;
     case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
