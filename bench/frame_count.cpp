@@ -1,5 +1,7 @@
-// frame_count WINDOW SECONDS: counts the pictures drawn in an X window over
-// SECONDS, from the X server's DAMAGE reports, and prints "FRAMES FPS".
+// frame_count WINDOW SECONDS [area]: counts the pictures drawn in an X
+// window over SECONDS, from the X server's DAMAGE reports, and prints
+// "FRAMES FPS"; with "area", each drawing request's own rectangle is
+// reported, and the mean pixels drawn a frame follow.
 // WINDOW is a window id (decimal or 0x hex) or "root". A picture is a burst
 // of damage: reports less than 4 ms apart belong to one frame (a frame is
 // drawn in well under a millisecond, and frames at 60 a second are 16.7 ms
@@ -23,8 +25,9 @@ constexpr auto burstGap = std::chrono::milliseconds{4};
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: frame_count WINDOW|root SECONDS\n");
+    const bool area = argc == 4 && std::strcmp(argv[3], "area") == 0;
+    if (argc != 3 && !area) {
+        std::fprintf(stderr, "usage: frame_count WINDOW|root SECONDS [area]\n");
         return 64;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -37,20 +40,25 @@ int main(int argc, char** argv)
     const Window window = std::strcmp(argv[1], "root") == 0 ? DefaultRootWindow(display)
                                                             : static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
     const double seconds = std::atof(argv[2]);
-    const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+    const Damage damage = XDamageCreate(display, window, area ? XDamageReportRawRectangles : XDamageReportNonEmpty);
     XSync(display, False);
 
     const Clock::time_point start = Clock::now();
     const Clock::time_point end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     Clock::time_point last{};
     long frames = 0;
+    double pixels = 0;
     for (;;) {
         while (XPending(display) != 0) {
             XEvent event;
             XNextEvent(display, &event);
             if (event.type != damageEvent + XDamageNotify)
                 continue;
-            XDamageSubtract(display, damage, None, None);
+            if (area)
+                pixels += static_cast<double>(reinterpret_cast<const XDamageNotifyEvent&>(event).area.width) *
+                          reinterpret_cast<const XDamageNotifyEvent&>(event).area.height;
+            else
+                XDamageSubtract(display, damage, None, None);
             const Clock::time_point now = Clock::now();
             if (frames == 0 || now - last > burstGap)
                 ++frames;
@@ -63,7 +71,11 @@ int main(int argc, char** argv)
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
         poll(&readable, 1, static_cast<int>(left) + 1);
     }
-    std::printf("%ld %.1f\n", frames, static_cast<double>(frames) / seconds);
+    if (area)
+        std::printf("%ld %.1f %.0f\n", frames, static_cast<double>(frames) / seconds,
+                    frames > 0 ? pixels / static_cast<double>(frames) : 0.0);
+    else
+        std::printf("%ld %.1f\n", frames, static_cast<double>(frames) / seconds);
     XCloseDisplay(display);
     return 0;
 }

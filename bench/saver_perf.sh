@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The window's and flyby-saver's costs beside the xscreensaver hack qix,
-# each under a private Xvfb at 1280x1024 with a window manager (evilwm), so
-# that FLYBY_FULLSCREEN=1 is the whole screen:
+# each under a private Xvfb with a window manager (evilwm), so that
+# FLYBY_FULLSCREEN=1 is the whole screen:
 #   - CPU time a frame at 60 frames a second, at 640x400 (a window made for
 #     the hacks, as xscreensaver's preview; flyby's own window at scale 1)
-#     and full screen (flyby's window full screen, the hacks on the root
-#     window), for flyby's window, flyby-saver and qix: the program's and
+#     and full screen at 1280x1024, 1920x1080 and 3840x2160 (SCREENS)
+#     (flyby's window full screen, the hacks on the root window), for
+#     flyby's window, flyby-saver and qix: the program's and
 #     its X server's CPU time in nanoseconds from the scheduler's counts,
 #     over the frames drawn, counted from the X server's DAMAGE reports.
 #     The three run at the same time, each with an X server of its own, so
@@ -14,7 +15,11 @@
 #     another of the three servers in turn. Printed per size: flyby's
 #     cost over qix's, and flyby's plus its X server's over qix's plus
 #     its X server's, per round, then medians and ranges (goals: at most
-#     1.5 and at most 1.0),
+#     1.2 and at most 0.9),
+#   - the pixels a frame sends (the area of the X server's raw DAMAGE
+#     rectangles) over those it changes (the reference frames of
+#     frame_dump compared, times the scale's square), for the window and
+#     the saver at each size (goal: at most 4),
 #   - launch to the first picture on the screen, timed from the X server's
 #     events (the map, then the first damage), flyby against an empty SDL
 #     window, medians of alternating runs (goal: at most 1.1x),
@@ -27,14 +32,17 @@
 # does.
 # Usage: bench/saver_perf.sh BUILD-DIR [SECONDS [ROUNDS]]
 #   FLYBY_PROGRAMS=DIR takes flyby and flyby-saver from DIR (another build)
-#   PARTS="cpu launch memory" chooses what is measured (default all three)
+#   PARTS="cpu pixels launch memory" chooses what is measured (default all)
+#   SCREENS="1280x1024 1920x1080 3840x2160" the full-screen sizes
 # Needs Xvfb, evilwm, xdotool and qix (Debian's xscreensaver-data-extra).
 set -euo pipefail
 build=${1:?usage: saver_perf.sh BUILD-DIR [SECONDS [ROUNDS]]}
 seconds=${2:-20}
 rounds=${3:-6}
 programs=${FLYBY_PROGRAMS:-$build}
-parts=${PARTS:-cpu launch memory}
+parts=${PARTS:-cpu pixels launch memory}
+screens=${SCREENS:-1280x1024 1920x1080 3840x2160}
+dump=$build/tests/frame_dump
 flyby=$programs/flyby
 saver=$programs/flyby-saver
 empty=$build/bench/window_empty
@@ -42,7 +50,7 @@ watch=$build/bench/first_picture
 count=$build/bench/frame_count
 holder=$build/tests/saver_window
 qix=/usr/libexec/xscreensaver/qix
-for tool in "$flyby" "$saver" "$empty" "$watch" "$count" "$holder" "$qix"; do
+for tool in "$flyby" "$saver" "$empty" "$watch" "$count" "$holder" "$qix" "$dump"; do
     [ -x "$tool" ] || { echo "saver_perf.sh: $tool is missing" >&2; exit 1; }
 done
 command -v evilwm >/dev/null || { echo "saver_perf.sh: evilwm is missing" >&2; exit 1; }
@@ -69,30 +77,47 @@ rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 now() { date +%s.%N; }
 share() { awk -v c="$1" -v a="$2" -v b="$3" 'BEGIN {printf "%.3f", 100 * c / 1e9 / (b - a)}'; }
 
-# Three X servers ("lanes"), each with its window manager and a 640x400
-# window for the hacks to draw into, as xscreensaver's preview.
+# Three X servers ("lanes") of a screen of SCREEN, each with its window
+# manager and a 640x400 window for the hacks to draw into, as
+# xscreensaver's preview.
 displays=() xvfbs=() wms=() small=() pcpus=()
-for lane in 0 1 2; do
-    xcpu=${cpu_list[$((2 * lane))]}
-    pcpus[lane]=${cpu_list[$((2 * lane + 1))]}
-    taskset -c "$xcpu" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-        3>"$work/display$lane" >/dev/null 2>&1 &
-    xvfbs[lane]=$!
-    helpers+=("$!")
-    for _ in $(seq 100); do [ -s "$work/display$lane" ] && break; sleep 0.1; done
-    displays[lane]=":$(tr -d '[:space:]' <"$work/display$lane")"
-    for _ in $(seq 100); do DISPLAY=${displays[lane]} xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-    DISPLAY=${displays[lane]} taskset -c "$xcpu" evilwm -fn fixed >/dev/null 2>&1 &
-    wms[lane]=$!
-    helpers+=("$!")
-    mkfifo "$work/hold$lane"
-    DISPLAY=${displays[lane]} "$holder" 640 400 <"$work/hold$lane" >"$work/held$lane" &
-    helpers+=("$!")
-    # shellcheck disable=SC2034 # the descriptor is only held, never written
-    exec {hold_fd}>"$work/hold$lane"  # held open until the script ends
-    for _ in $(seq 100); do [ -s "$work/held$lane" ] && break; sleep 0.1; done
-    small[lane]=$(head -n 1 "$work/held$lane")
-done
+open_lanes() {
+    local lane xcpu screen=$1
+    lane_helpers=()
+    for lane in 0 1 2; do
+        xcpu=${cpu_list[$((2 * lane))]}
+        pcpus[lane]=${cpu_list[$((2 * lane + 1))]}
+        rm -f "$work/display$lane" "$work/hold$lane" "$work/held$lane"
+        taskset -c "$xcpu" Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset \
+            3>"$work/display$lane" >/dev/null 2>&1 &
+        xvfbs[lane]=$!
+        lane_helpers+=("$!")
+        for _ in $(seq 100); do [ -s "$work/display$lane" ] && break; sleep 0.1; done
+        displays[lane]=":$(tr -d '[:space:]' <"$work/display$lane")"
+        for _ in $(seq 100); do DISPLAY=${displays[lane]} xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+        DISPLAY=${displays[lane]} taskset -c "$xcpu" evilwm -fn fixed >/dev/null 2>&1 &
+        wms[lane]=$!
+        lane_helpers+=("$!")
+        mkfifo "$work/hold$lane"
+        DISPLAY=${displays[lane]} "$holder" 640 400 <"$work/hold$lane" >"$work/held$lane" &
+        lane_helpers+=("$!")
+        exec {hold_fd}>"$work/hold$lane"  # held open until the lanes close
+        hold_fds[lane]=$hold_fd
+        for _ in $(seq 100); do [ -s "$work/held$lane" ] && break; sleep 0.1; done
+        small[lane]=$(head -n 1 "$work/held$lane")
+    done
+    helpers+=("${lane_helpers[@]}")
+}
+close_lanes() {
+    local p lane
+    for lane in 0 1 2; do
+        hold_fd=${hold_fds[lane]}
+        exec {hold_fd}>&-
+    done
+    for p in "${lane_helpers[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${lane_helpers[@]}"; do wait "$p" 2>/dev/null || true; done
+}
+declare -a hold_fds lane_helpers
 
 # start LANE COMMAND...: runs it on LANE's display and CPU; its pid in $started.
 start() {
@@ -148,9 +173,9 @@ measure() {
         "640x400 flyby-window") start "$lane" "${frame[@]}" FLYBY_SCALE=1 "$flyby"; windows[p]=own ;;
         "640x400 qix") start "$lane" "$qix" -window-id "${small[lane]}" -delay "$small_delay"; windows[p]=${small[lane]} ;;
         "640x400 flyby-saver") start "$lane" "${frame[@]}" "$saver" --window-id "${small[lane]}"; windows[p]=${small[lane]} ;;
-        "1280x1024 flyby-window") start "$lane" "${frame[@]}" FLYBY_FULLSCREEN=1 "$flyby"; windows[p]=own ;;
-        "1280x1024 qix") start "$lane" "$qix" -root -delay "$root_delay"; windows[p]=root ;;
-        "1280x1024 flyby-saver") start "$lane" "${frame[@]}" "$saver" --root; windows[p]=root ;;
+        "$screen flyby-window") start "$lane" "${frame[@]}" FLYBY_FULLSCREEN=1 "$flyby"; windows[p]=own ;;
+        "$screen qix") start "$lane" "$qix" -root -delay "$root_delay"; windows[p]=root ;;
+        "$screen flyby-saver") start "$lane" "${frame[@]}" "$saver" --root; windows[p]=root ;;
         esac
         pids[p]=$started
     done
@@ -180,15 +205,22 @@ measure() {
     done
 }
 if [[ " $parts " == *" cpu "* ]]; then
-    small_delay=$(qix_delay -window-id "${small[0]}")
-    root_delay=$(qix_delay -root)
-    for round in $(seq "$rounds"); do
-        measure 640x400 "$round"
-        measure 1280x1024 "$round"
-    done >"$work/cpu"
+    first=yes delays=""
+    for screen in $screens; do
+        open_lanes "$screen"
+        [ "$first" = yes ] && small_delay=$(qix_delay -window-id "${small[0]}") && delays="$small_delay at 640x400"
+        root_delay=$(qix_delay -root)
+        delays="$delays, $root_delay at $screen"
+        for round in $(seq "$rounds"); do
+            [ "$first" = yes ] && measure 640x400 "$round"
+            measure "$screen" "$round"
+        done >>"$work/cpu"
+        close_lanes
+        first=no
+    done
     echo "CPU share of one core at 60 frames a second, $rounds rounds of ${seconds} s, the three programs at once" \
-        "(X servers and programs on CPUs ${cpu_list[*]}; qix -delay $small_delay at 640x400, $root_delay full screen):"
-    awk '
+        "(X servers and programs on CPUs ${cpu_list[*]}; qix -delay $delays):"
+    awk -v sizes_list="640x400 $screens" '
         function median(list, n,   i, j, t, v) {
             split(list, v, " ")
             for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
@@ -205,23 +237,70 @@ if [[ " $parts " == *" cpu "* ]]; then
             client[key, n[key]] = $3 / $5; server[key, n[key]] = $4 / $5  # the cost of a frame
         }
         END {
-            split("640x400 1280x1024", sizes, " ")
+            sizes_n = split(sizes_list, sizes, " ")
             split("flyby-window qix flyby-saver", names, " ")
-            for (s = 1; s <= 2; s++) for (p = 1; p <= 3; p++) {
+            for (s = 1; s <= sizes_n; s++) for (p = 1; p <= 3; p++) {
                 key = sizes[s] " " names[p]; k = n[key]
                 printf "  %-10s %-13s %6.2f%% (%s)  X server %6.2f%% (%s)  %5.1f frames/s\n", sizes[s], names[p],
                        median(own[key], k), spread(own[key], k), median(x[key], k), spread(x[key], k), median(fps[key], k)
             }
-            for (s = 1; s <= 2; s++) for (p = 1; p <= 3; p += 2) {
+            for (s = 1; s <= sizes_n; s++) for (p = 1; p <= 3; p += 2) {
                 key = sizes[s] " " names[p]; q = sizes[s] " qix"; k = n[key]; a = ""; b = ""
                 for (r = 1; r <= k; r++) {
                     a = a " " (client[q, r] > 0 ? client[key, r] / client[q, r] : 0)
                     b = b " " ((client[key, r] + server[key, r]) / (client[q, r] + server[q, r]))
                 }
-                printf "  %-10s %-13s a frame: client %.2fx qix (%s; goal 1.5), client+X server %.2fx (%s; goal 1.0)\n",
+                printf "  %-10s %-13s a frame: client %.2fx qix (%s; goal 1.2), client+X server %.2fx (%s; goal 0.9)\n",
                        sizes[s], names[p], median(a, k), spread(a, k), median(b, k), spread(b, k)
             }
         }' "$work/cpu"
+fi
+
+if [[ " $parts " == *" pixels "* ]]; then
+    # The pixels changed a frame at scale 1: the reference frames compared.
+    "$dump" --every 12:34:56 600 "$work/refs.ppm"
+    changed=$(python3 - "$work/refs.ppm" <<'PY'
+import re, sys
+data = open(sys.argv[1], "rb").read()
+frames, pos = [], 0
+while pos < len(data):
+    m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data[pos:])
+    w, h = int(m.group(1)), int(m.group(2))
+    pos += m.end()
+    frames.append(data[pos:pos + w * h * 3])
+    pos += w * h * 3
+total = sum(sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3]) for a, b in zip(frames, frames[1:]))
+print(total / (len(frames) - 1))
+PY
+)
+    echo "pixels sent a frame (raw DAMAGE area) over pixels changed ($changed a frame at scale 1, 600 reference frames):"
+    for screen in $screens; do
+        open_lanes "$screen"
+        width=${screen%x*} height=${screen#*x}
+        scale=$(( width / 640 < height / 400 ? width / 640 : height / 400 ))
+        for what in window saver small; do
+            [ "$what" = small ] && [ "$screen" != "${screens%% *}" ] && continue
+            case $what in
+            window) start 0 env FLYBY_FRAME_MS=16.667 FLYBY_CLOCK=12:34:56 FLYBY_FULLSCREEN=1 "$flyby"; k=$scale ;;
+            saver) start 0 env FLYBY_FRAME_MS=16.667 FLYBY_CLOCK=12:34:56 "$saver" --root; k=$scale ;;
+            small) start 0 env FLYBY_FRAME_MS=16.667 FLYBY_CLOCK=12:34:56 FLYBY_SCALE=1 "$flyby"; k=1 ;;
+            esac
+            pid=$started
+            sleep 1
+            target=root
+            [ "$what" = saver ] || target=$(own_window 0 "$pid")
+            area=$(DISPLAY=${displays[0]} "$count" "$target" 5 area | awk '{print $3}')
+            stop_all
+            awk -v what="$what" -v s="$screen" -v a="$area" -v c="$changed" -v k="$k" 'BEGIN {
+                printf "  %-7s %-10s scale %d: %.0f pixels a frame over %.0f changed: %.2f (goal 4)\n",
+                       what, (what == "small" ? "640x400" : s), k, a, c * k * k, a / (c * k * k) }'
+        done
+        close_lanes
+    done
+fi
+
+if [[ " $parts " == *" launch "* || " $parts " == *" memory "* ]]; then
+    open_lanes 1280x1024
 fi
 
 if [[ " $parts " == *" launch "* ]]; then

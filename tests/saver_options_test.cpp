@@ -39,6 +39,39 @@ TEST(SaverOptions, BadInputIsAUsageError)
         EXPECT_THROW(parsed(words), UsageError) << words[0];
 }
 
+TEST(SaverOptions, OutputsTakeNoWindowToDrawIn)
+{
+    EXPECT_TRUE(parsed({"-outputs"}).outputs);
+    EXPECT_TRUE(parsed({"--outputs", "--reverse"}).outputs);
+    for (const auto& words : std::vector<std::vector<std::string_view>>{
+             {"--outputs", "--root"}, {"-window-id", "7", "-outputs"}, {"--outputs=1"},
+             {"--output-index", "1"}, {"--parent-pid", "100"}, {"--output-index=0", "--parent-pid=1"},
+             {"--output-index=256", "--parent-pid=100"}, {"--output-index=-1", "--parent-pid=100"},
+             {"--output-index=0", "--parent-pid=100", "--outputs"}, {"--output-index=0", "--parent-pid=100", "--root"}})
+        EXPECT_THROW(parsed(words), UsageError) << words[0] << " " << words.back();
+}
+
+// The process of one output flies as the whole saver was told to.
+TEST(SaverOptions, AnOutputsProcessKeepsTheFlightsOptions)
+{
+    Options given = parsed({"--outputs", "--reverse", "--delay=40", "--colours=8", "--fps"});
+    std::vector<std::string> words = outputArguments(given, 3, 4321);
+    const Options child = parsed({words.begin(), words.end()});
+    EXPECT_EQ(child.outputIndex, 3);
+    EXPECT_EQ(child.parentPid, 4321);
+    EXPECT_FALSE(child.outputs);
+    EXPECT_EQ(commandLineText(child), "-40");
+    EXPECT_EQ(child.colours, 8);
+    EXPECT_TRUE(child.fps);
+
+    words = outputArguments(parsed({"--outputs"}), 0, 2);
+    const Options plain = parsed({words.begin(), words.end()});
+    EXPECT_EQ(plain.outputIndex, 0);
+    EXPECT_EQ(commandLineText(plain), "");
+    EXPECT_EQ(plain.colours, 0);  // left to the settings, as in the saver itself
+    EXPECT_FALSE(plain.fps);
+}
+
 TEST(SaverOptions, WindowIds)
 {
     EXPECT_EQ(parseWindowId("0x1fffffff"), 0x1FFFFFFFu);

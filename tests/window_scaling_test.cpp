@@ -394,45 +394,57 @@ bool inside(const PixelBox& box, int x, int y)
     return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
 }
 
-TEST(BandsOf, RowsNearTogetherShareABandAndFarApartDoNot)
+TEST(BoxesOf, ARunJoinsTheBoxAboveOnlyWhereThatCostsLessThanARequest)
 {
-    std::array<PixelBox, 4> bands;
-    EXPECT_EQ(bandsOf(RowSpans{}, 100, bands), 0);
+    std::array<PixelBox, 4> boxes;
+    EXPECT_EQ(boxesOf(RowSpans{}, 100, boxes), 0);
 
     RowSpans spans;
     spans.include(10, 100, 110);
-    spans.include(11, 102, 112);   // beside the row above: 4 pixels more
-    spans.include(300, 500, 500);  // far below and aside
-    ASSERT_EQ(bandsOf(spans, 100, bands), 2);
-    EXPECT_EQ(bands[0], (PixelBox{100, 10, 112, 11}));
-    EXPECT_EQ(bands[1], (PixelBox{500, 300, 500, 300}));
-
-    // With room for waste, one band; with room for one band, the same.
-    ASSERT_EQ(bandsOf(spans, 1000000, bands), 1);
-    EXPECT_EQ(bands[0], spans.box());
-    ASSERT_EQ(bandsOf(spans, 0, std::span(bands).first(1)), 1);
-    EXPECT_EQ(bands[0], spans.box());
+    spans.include(11, 102, 112);   // beside the run above: 4 pixels more
+    spans.include(11, 300, 300);   // the same row, far aside: a box of its own
+    spans.include(300, 500, 500);  // far below
+    ASSERT_EQ(boxesOf(spans, 100, boxes), 3);
+    EXPECT_EQ(boxes[0], (PixelBox{100, 10, 112, 11}));
+    EXPECT_EQ(boxes[1], (PixelBox{300, 11, 300, 11}));
+    EXPECT_EQ(boxes[2], (PixelBox{500, 300, 500, 300}));
+    // Cheaper requests: the runs apart.
+    ASSERT_EQ(boxesOf(spans, 3, boxes), 4);
+    EXPECT_EQ(boxes[1], (PixelBox{102, 11, 112, 11}));
+    // Room for one box: all in it.
+    ASSERT_EQ(boxesOf(spans, 0, std::span(boxes).first(1)), 1);
+    EXPECT_EQ(boxes[0], spans.box());
 }
 
-TEST(BandsOf, EverySpanLiesInABandAndTheLastTakesWhatIsLeft)
+TEST(BoxesOf, EveryChangedPixelIsSentAndALineCostsWhatItCovers)
 {
-    RowSpans spans;
-    for (int y = 0; y < screenHeight; y += 7)  // lines across, each far from the next
-        spans.include(y, (y * 37) % 600, (y * 37) % 600 + 39);
-    std::array<PixelBox, 8> bands;
-    const int count = bandsOf(spans, 0, bands);
-    ASSERT_EQ(count, 8);
-    EXPECT_EQ(bands[7].bottom, 399 / 7 * 7);
-    for (int i = 1; i < count; ++i)
-        EXPECT_GT(bands[static_cast<std::size_t>(i)].top, bands[static_cast<std::size_t>(i - 1)].bottom);
-    for (int y = 0; y < screenHeight; ++y) {
-        const ColumnSpan span = spans.row(y);
-        for (int x = span.left; x <= span.right; ++x) {
-            bool held = false;
-            for (int i = 0; i < count; ++i)
-                held = held || inside(bands[static_cast<std::size_t>(i)], x, y);
-            ASSERT_TRUE(held) << x << "," << y;
-        }
+    struct Case {
+        const char* name;
+        int dx;        // columns a row moves right
+        int width;     // of each row's run
+        long worth;
+        int boxesWanted;  // 0: as many as there is room for
+    };
+    const Case cases[] = {
+        {"a vertical line: one box", 0, 3, 0, 1},
+        {"a diagonal, requests free: a box a row, up to the room", 1, 1, 0, 0},
+        {"a diagonal, requests dear: few boxes", 1, 1, 100000, 1},
+    };
+    for (const Case& c : cases) {
+        RowSpans spans;
+        for (int y = 50; y < 250; ++y)
+            spans.include(y, 20 + (y - 50) * c.dx, 20 + (y - 50) * c.dx + c.width - 1);
+        std::array<PixelBox, 16> boxes;
+        const int count = boxesOf(spans, c.worth, boxes);
+        EXPECT_EQ(count, c.boxesWanted == 0 ? 16 : c.boxesWanted) << c.name;
+        for (int y = 50; y < 250; ++y)
+            for (const ColumnSpan& run : spans.runs(y))
+                for (int x = run.left; x <= run.right; ++x) {
+                    bool held = false;
+                    for (int i = 0; i < count; ++i)
+                        held = held || inside(boxes[static_cast<std::size_t>(i)], x, y);
+                    ASSERT_TRUE(held) << c.name << ": " << x << "," << y;
+                }
     }
 }
 

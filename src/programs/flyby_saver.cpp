@@ -1,6 +1,9 @@
 // flyby-saver: the animation as an xscreensaver hack, in the window it is
-// given (or the root window, or one of its own), until it is told to end.
+// given (or the root window, or one of its own), until it is told to end;
+// with --outputs, in a full-screen window on each output of the desktop
+// (a process of its own each) until the user's input ends it.
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +26,7 @@
 #include "system/signals.hpp"
 #include "system/system_calls.hpp"
 #include "programs/saver_options.hpp"
+#include "programs/saver_outputs.hpp"
 #include "programs/version_text.hpp"
 
 namespace {
@@ -44,6 +48,11 @@ flyby::WindowOptions windowFor(const flyby::saver::Options& options)
     window.program = "flyby-saver";
     window.readsKeys = false;
     window.isScreenSaver = true;
+    if (options.outputIndex) {  // one output's window of --outputs
+        window.fullscreenOn = *options.outputIndex;
+        window.endsOnInput = true;
+        return window;
+    }
     std::optional<std::uint64_t> id = options.windowId;
     if (!id) {
         if (const char* named = std::getenv("XSCREENSAVER_WINDOW"); named != nullptr && *named != '\0') {
@@ -113,6 +122,14 @@ int run(const flyby::saver::Options& options, const flyby::Settings& settings, f
     });
 }
 
+// A process covering one output ends with the one that started it, even
+// when that one is killed; false when that one has gone already.
+bool followParent(long parentPid)
+{
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    return getppid() == static_cast<pid_t>(parentPid);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -120,7 +137,6 @@ int main(int argc, char** argv)
     flyby::openClosedStandardStreams();
     std::signal(SIGPIPE, SIG_IGN);
     flyby::signals::install();
-    flyby::signals::endWithinAfterSignal(signalGraceMs, 0);
 
     flyby::saver::Options options;
     flyby::Settings settings;
@@ -136,6 +152,8 @@ int main(int argc, char** argv)
                                        flyby::SettingsReader::saver);
         if (options.colours != 0)
             settings.colours = options.colours;
+        if (options.outputs)
+            return quietly(flyby::saver::runOnOutputs(options));
         window = windowFor(options);
     } catch (const flyby::UsageError& e) {
         std::fprintf(stderr, "flyby-saver: %s\nTry 'flyby-saver --help' for more information.\n",
@@ -143,6 +161,11 @@ int main(int argc, char** argv)
         return exitUsage;
     }
 
+    // Here, after --outputs has gone its own way: that one waits for the
+    // processes it started, which have deadlines of their own.
+    flyby::signals::endWithinAfterSignal(signalGraceMs, 0);
+    if (options.parentPid && !followParent(*options.parentPid))
+        return 0;
     flyby::OpenedDisplay opened;
     try {
         opened = flyby::openWindowDisplay(settings, window);

@@ -12,7 +12,7 @@ namespace flyby::saver {
 
 namespace {
 
-enum class Name { windowId, root, reverse, delay, colours, fps, help, version };
+enum class Name { windowId, root, reverse, delay, colours, fps, outputs, outputIndex, parentPid, help, version };
 
 struct Spelling {
     std::string_view text;  // without its dashes
@@ -24,8 +24,13 @@ constexpr Spelling spellings[] = {
     {"window-id", Name::windowId, true}, {"root", Name::root, false},       {"reverse", Name::reverse, false},
     {"delay", Name::delay, true},        {"colours", Name::colours, true},  {"colors", Name::colours, true},
     {"fps", Name::fps, false},           {"help", Name::help, false},       {"h", Name::help, false},
-    {"version", Name::version, false},
+    {"version", Name::version, false},   {"outputs", Name::outputs, false}, {"output-index", Name::outputIndex, true},
+    {"parent-pid", Name::parentPid, true},
 };
+
+// Outputs are counted by SDL with an int; no desktop has more than this.
+constexpr std::uint64_t largestOutputIndex = 255;
+constexpr std::uint64_t largestPid = 4'194'304;  // the kernel's pid_max limit
 
 [[noreturn]] void refuse(std::string_view option, std::string_view value, std::string_view takes)
 {
@@ -62,6 +67,21 @@ void take(Options& options, const Spelling& spelling, std::string_view value)
             refuse(spelling.text, value, "16 or 8");
         options.colours = value == "16" ? 16 : 8;
         break;
+    case Name::outputIndex: {
+        const std::optional<std::uint64_t> index = wholeNumber(value, 10);
+        if (!index || *index > largestOutputIndex)
+            refuse(spelling.text, value, "an output's index from 0 to 255");
+        options.outputIndex = static_cast<int>(*index);
+        break;
+    }
+    case Name::parentPid: {
+        const std::optional<std::uint64_t> pid = wholeNumber(value, 10);
+        if (!pid || *pid < 2 || *pid > largestPid)
+            refuse(spelling.text, value, "a process id");
+        options.parentPid = static_cast<long>(*pid);
+        break;
+    }
+    case Name::outputs: options.outputs = true; break;
     case Name::root: options.root = true; break;
     case Name::reverse: options.reverse = true; break;
     case Name::fps: options.fps = true; break;
@@ -113,7 +133,28 @@ Options parseOptions(std::span<const std::string_view> arguments)
         }
         take(options, *spelling, value.value_or(""));
     }
+    if (options.outputs && (options.root || options.windowId))
+        throw UsageError("option --outputs makes windows of its own: it takes no --root or --window-id");
+    if (options.outputIndex.has_value() != options.parentPid.has_value())
+        throw UsageError("options --output-index and --parent-pid go together");
+    if (options.outputIndex && (options.outputs || options.root || options.windowId))
+        throw UsageError("option --output-index takes no --outputs, --root or --window-id");
     return options;
+}
+
+std::vector<std::string> outputArguments(const Options& options, int index, long parentPid)
+{
+    std::vector<std::string> arguments{"--output-index=" + std::to_string(index),
+                                       "--parent-pid=" + std::to_string(parentPid)};
+    if (options.reverse)
+        arguments.emplace_back("--reverse");
+    if (options.delay != 0)
+        arguments.push_back("--delay=" + std::to_string(options.delay));
+    if (options.colours != 0)
+        arguments.push_back("--colours=" + std::to_string(options.colours));
+    if (options.fps)
+        arguments.emplace_back("--fps");
+    return arguments;
 }
 
 std::string commandLineText(const Options& options)
@@ -131,6 +172,9 @@ std::string usageText()
            "named by --window-id, else by XSCREENSAVER_WINDOW, else into the root window with\n"
            "--root, else into a window of its own. It reads no keys, and ends quietly on\n"
            "SIGTERM, SIGINT or SIGHUP, or when its window is destroyed.\n"
+           "With --outputs it covers every output of the desktop, Wayland or X11, with a\n"
+           "full-screen window, for idle daemons such as swayidle and xss-lock; a key, a\n"
+           "button, pointer motion or a touch ends it with status 0. It locks nothing.\n"
            "\n"
            "Options (each also with a single dash):\n"
            "  --window-id ID   draw into the X11 window ID (decimal or 0x hexadecimal)\n"
@@ -139,6 +183,7 @@ std::string usageText()
            "  --delay N        idle passes a frame, 0 to 99999999 (default 0)\n"
            "  --colours 16|8   the colour mode (default 16)\n"
            "  --fps            show the frames a second\n"
+           "  --outputs        a full-screen window on each output, ended by input\n"
            "  --help           print this help and exit\n"
            "  --version        print the version and exit\n"
            "\n"

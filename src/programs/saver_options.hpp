@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace flyby::saver {
 
@@ -18,6 +19,12 @@ struct Options {
     std::uint32_t delay = 0;                // --delay N: idle passes a frame
     int colours = 0;                        // --colours 16|8; 0 leaves it to the settings
     bool fps = false;                       // --fps
+    bool outputs = false;                   // --outputs: a window on each output of the desktop
+    // Of a process that --outputs starts for one output (options no one
+    // types): SDL's index of the display to cover, and the process to end
+    // with.
+    std::optional<int> outputIndex;         // --output-index N
+    std::optional<long> parentPid;          // --parent-pid PID
     bool help = false;
     bool version = false;
 };
@@ -34,6 +41,11 @@ std::optional<std::uint64_t> parseWindowId(std::string_view text);
 // The animation's command-line text for these options: the delay count,
 // with a leading '-' for the reversed spin.
 std::string commandLineText(const Options& options);
+
+// The arguments that start the process covering output `index` for a
+// saver given `options`, its own pid `parentPid`: the same flight options,
+// the output's index and the parent. Without the program's name.
+std::vector<std::string> outputArguments(const Options& options, int index, long parentPid);
 
 std::string usageText();
 

@@ -34,7 +34,7 @@ sway_ready() {
 }
 
 # start_sway WIDTHxHEIGHT [CONFIG LINE...]: one headless output of that
-# size; windows named flyby float (at their own size, centred) and nothing
+# size (more with WLR_HEADLESS_OUTPUTS set: HEADLESS-2 and on); windows named flyby float (at their own size, centred) and nothing
 # has a border, so a window's rectangle in the tree is its picture.
 start_sway() {
     local mode=$1 line
@@ -56,7 +56,7 @@ start_sway() {
     chmod 700 "$sway_runtime"
     # shellcheck disable=SC2154 # $work is the sourcing library's
     env -i PATH="$PATH" XDG_RUNTIME_DIR="$sway_runtime" WLR_BACKENDS=headless WLR_RENDERER=pixman \
-        WLR_LIBINPUT_NO_DEVICES=1 "${as_user[@]}" sway -c "$sway_runtime/config" >"$work/sway.log" 2>&1 &
+        WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS="${WLR_HEADLESS_OUTPUTS:-1}" "${as_user[@]}" sway -c "$sway_runtime/config" >"$work/sway.log" 2>&1 &
     sway_pid=$!
     if ! poll 30 sway_ready; then
         echo "cannot start sway: $(tail -n 5 "$work/sway.log")" >&2

@@ -2,7 +2,8 @@
 # The window shows every frame exactly as the framebuffer holds it, not only
 # the first, at scale 1 and at scale 2: a short frame time and screenshots
 # over several seconds, each of which must be one of the reference frames,
-# in order. Whatever a frame leaves
+# in order; and so on X servers of depth 8 (PseudoColor), 16 and 30, whose
+# pixels the window converts. Whatever a frame leaves
 # behind on the window (a trail of the figure before) is a picture no frame has.
 source "$(dirname "$0")/window_lib.sh"
 start_xvfb
@@ -32,18 +33,23 @@ shots() {
     done
 }
 
-# frames_at SCALE: the window at that scale, its frames checked against the
-# references; at scale 2 each shot must be made of 2x2 blocks and is
-# brought down to the references' size first.
+# frames_at SCALE [DEPTH]: the window at that scale, its frames checked
+# against the references; at scale 2 each shot must be made of 2x2 blocks
+# and is brought down to the references' size first. With DEPTH, on a new
+# X server of that depth.
 frames_at() {
-    local scale=$1 xwd_file ppm seen
+    local scale=$1 xwd_file ppm seen depth
+    local name="scale $scale${2:+, depth $2}"
+    if [ -n "${2:-}" ]; then stop_xvfb; xvfb_depth="$2" start_xvfb 1280x1024; fi
     kept=()
     started=$(date +%s%N)
     start_flyby FLYBY_CLOCK=12:34:56 FLYBY_SCALE="$scale" FLYBY_FRAME_MS=$frame_ms --
     w=$(window_of_flyby)
-    [ -n "$w" ] || { fail "scale $scale: no window"; kill_flyby; return; }
+    [ -n "$w" ] || { fail "$name: no window: $(cat "$work/err")"; kill_flyby; return; }
+    depth=$(xwininfo -id "$w" | awk '$1 == "Depth:" { print $2 }')
+    [ "$depth" = "${2:-24}" ] || fail "$name: the window's depth is $depth"
     shots 3
-    running || fail "scale $scale: the run ended while its frames were examined"
+    running || fail "$name: the run ended while its frames were examined"
     kill_flyby
 
     shot_files=()
@@ -54,21 +60,22 @@ frames_at() {
             convert "$ppm" -strip "ppm:$ppm.whole"
             convert "$ppm" -strip -sample "$((100 / scale))%" "ppm:$ppm.small"
             convert "$ppm.small" -strip -sample "$((100 * scale))%" "ppm:$ppm.back"
-            cmp -s "$ppm.whole" "$ppm.back" || fail "scale $scale: $xwd_file is not made of ${scale}x$scale blocks"
+            cmp -s "$ppm.whole" "$ppm.back" || fail "$name: $xwd_file is not made of ${scale}x$scale blocks"
             mv "$ppm.small" "$ppm"
         fi
         shot_files+=("$ppm")
     done
     if ppm_check frames "$work/refs.ppm" "${shot_files[@]}" >"$work/frames" 2>&1; then
         seen=$(wc -l <"$work/frames")
-        [ "$seen" -ge 10 ] || fail "scale $scale: only $seen frames were seen: $(tr '\n' ' ' <"$work/frames")"
+        [ "$seen" -ge 10 ] || fail "$name: only $seen frames were seen: $(tr '\n' ' ' <"$work/frames")"
     else
-        fail "scale $scale: a screenshot is no frame: $(tail -n 1 "$work/frames")"
+        fail "$name: a screenshot is no frame: $(tail -n 1 "$work/frames")"
     fi
     rm -f "$work"/shot*
 }
 
 frames_at 1
 frames_at 2
+for depth in 8 16 30; do frames_at 1 "$depth"; done
 
 finish

@@ -4,6 +4,8 @@
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/skip_lib.sh"
 require_tools Xvfb xdotool xwd convert python3
+# The tests that source it use the variables it sets.
+# shellcheck disable=SC2034
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
 
@@ -25,8 +27,11 @@ export HOME="$work/test-home" XDG_CACHE_HOME="$work/test-home/.cache" XDG_CONFIG
     DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 # In sanitizer builds: the session bus and OpenGL libraries that SDL loads
 # keep a few allocations until exit; they are not flyby's. Their stacks run
-# through libraries unloaded by then, so only full stacks name them.
-printf 'leak:libdbus-1.so\nleak:libGLX_mesa.so\n' >"$work/lsan.supp"
+# through libraries unloaded by then, so only full stacks name them. Under
+# Wayland, SDL 2.26 keeps a few of its own (its outputs, the EGL it loads
+# for every window) until exit, and Mesa's, made once under pthread_once
+# in libraries SDL has unloaded by then, name no library at all.
+printf 'leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:libSDL2-2.0.so\nleak:__pthread_once_slow\n' >"$work/lsan.supp"
 export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 xvfb_pid=
@@ -35,7 +40,8 @@ failures=0
 
 cleanup() {
     if [ -n "$flyby_pid" ]; then kill -KILL "$flyby_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait_bounded "$xvfb_pid" 10 "Xvfb after SIGTERM" || true; fi
+    if [ -n "$xvfb_pid" ]; then kill -CONT "$xvfb_pid" 2>/dev/null || true; fi
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -70,23 +76,35 @@ poll() {
 # leaves, as it does by default: a run starting at that moment finds no
 # display or loses it. Its root is white, so a window flyby has not drawn
 # in yet (it has no background of its own) shows white. The screen is
-# 1280x1024 unless given as WIDTHxHEIGHT.
-# shellcheck disable=SC2120 # the screen's size is optional
+# 1280x1024 unless given as WIDTHxHEIGHT; more sizes make more screens. At
+# depth 24 unless $xvfb_depth says otherwise; with xvfb_tcp=1 it also
+# listens on TCP, and $tcp_display names it there (localhost:N).
+# shellcheck disable=SC2120  # the sizes are optional
 start_xvfb() {
-    local number_file="$work/xvfb.display"
+    local number_file="$work/xvfb.display" listen=-nolisten screens=() size
+    [ "${xvfb_tcp:-0}" = 1 ] && listen=-listen
+    for size in "${@:-1280x1024}"; do screens+=(-screen "$((${#screens[@]} / 3))" "${size}x${xvfb_depth:-24}"); done
     : >"$number_file"
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset -wr 3>"$number_file" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 "${screens[@]}" "$listen" tcp -noreset -wr 3>"$number_file" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     if ! poll 30 test -s "$number_file"; then
         echo "cannot start Xvfb: $(cat "$work/xvfb.log")" >&2
         exit 1
     fi
     DISPLAY=":$(tr -d '[:space:]' <"$number_file")"; export DISPLAY
+    # shellcheck disable=SC2034 # for the tests that source this file
+    tcp_display="localhost$DISPLAY"
     unset WAYLAND_DISPLAY
     if ! poll 30 xdotool getdisplaygeometry >/dev/null 2>&1; then
         echo "Xvfb on $DISPLAY does not answer" >&2
         exit 1
     fi
+}
+
+# Ends the Xvfb start_xvfb started, before another is started.
+stop_xvfb() {
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait_bounded "$xvfb_pid" 10 "Xvfb after SIGTERM" || true; fi
+    xvfb_pid=
 }
 
 # start_flyby [VAR=value...] -- [TEXT...]: runs flyby in the background with
@@ -197,6 +215,16 @@ focus() { xdotool windowfocus --sync "$1" >/dev/null 2>&1 || xdotool windowfocus
 
 # screenshot WINDOW FILE.ppm
 screenshot() { xwd -silent -id "$1" | convert xwd:- -depth 8 "ppm:$2"; }
+
+# shot_matches WINDOW REF SCALE LEFT TOP: a screenshot of the window holds
+# the reference picture (poll it: the first frame may not be up yet); why
+# not is in $work/why.
+shot_matches() {
+    screenshot "$1" "$work/shot.ppm" && ppm_check same "$work/shot.ppm" "$2" "$3" "$4" "$5" >"$work/why" 2>&1
+}
+
+# segments_of PID: the SysV shared memory segments PID made that are left.
+segments_of() { ipcs -m -p | awk -v pid="$1" '$3 == pid { print $1 }'; }
 
 # ppm_check MODE ARGS...: checks of binary PPM files, in Python (no imaging
 # library needed).

@@ -5,12 +5,6 @@
 source "$(dirname "$0")/window_lib.sh"
 start_xvfb
 
-# shot_matches WINDOW REF SCALE LEFT TOP: a screenshot of the window holds
-# the reference picture (polled: the first frame may not be up yet).
-shot_matches() {
-    screenshot "$1" "$work/shot.ppm" && ppm_check same "$work/shot.ppm" "$2" "$3" "$4" "$5" >"$work/why" 2>&1
-}
-
 check_first_frame() {  # CLOCK SCALE
     local clock=$1 scale=$2 w
     "$frame_dump" "$clock" 1 "$work/ref.ppm"
@@ -24,6 +18,15 @@ check_first_frame() {  # CLOCK SCALE
         fail "clock $clock scale $scale: the window differs from the reference frame: $(cat "$work/why")"
 
     if [ "$scale" = 1 ]; then
+        # One side only, then the other: the picture moves, its new rows
+        # and columns painted.
+        local size place
+        for size in "640 600 0 100" "800 400 80 0"; do
+            read -r -a place <<<"$size"
+            xdotool windowsize "$w" "${place[0]}" "${place[1]}"
+            poll 10 shot_matches "$w" "$work/ref.ppm" 1 "${place[2]}" "${place[3]}" ||
+                fail "after resizing to ${place[0]}x${place[1]}: $(cat "$work/why")"
+        done
         # Larger than two whole scales: the picture at scale 2, centred, black around it.
         xdotool windowsize "$w" 1300 820
         poll 30 shot_matches "$w" "$work/ref.ppm" 2 10 10 ||

@@ -4,15 +4,13 @@
 // process (it starts and quits SDL's video), never on SDL's drivers that
 // show nothing; it shows frames and keeps the window responsive while it
 // waits, and the caller paces. A frame converts and paints only the runs
-// of each row that changed since the frame shown, and sends a few bands of
-// rows around them; the whole window is painted again only when its
-// contents were lost.
-// Under X11 the pixels go through a shared-memory image of its own
-// (window_shm), elsewhere through SDL's window framebuffer; the X
-// connection is read once a frame. Depends on SDL2, libX11 and libXext
-// under X11, and, for text only, the unifont package's .hex file (read when
-// text first shows); start-up, keys, layout, spans, scaling and picture are
-// in the files beside it.
+// of each row that changed since the frame shown, and sends those; the
+// whole window is painted again only when its contents were lost.
+// The pixels reach the screen by one of the ways of window_way.hpp, which
+// chooses itself; the X connection is read once a frame. Depends on SDL2,
+// libX11 under X11, and, for text only, the unifont package's .hex file
+// (read when text first shows); start-up, keys, layout, spans, scaling,
+// picture and the ways are in the files beside it.
 
 #include <SDL.h>
 #include <unistd.h>
@@ -35,13 +33,13 @@
 #include "system/signals.hpp"
 #include "system/system_calls.hpp"
 #include "displays/window/unifont.hpp"
+#include "displays/window/window_input_end.hpp"
 #include "displays/window/window_keys.hpp"
 #include "displays/window/window_layout.hpp"
 #include "displays/window/window_picture.hpp"
-#include "displays/window/window_renderer.hpp"
 #include "displays/window/window_scaling.hpp"
-#include "displays/window/window_shm.hpp"
 #include "displays/window/window_start.hpp"
+#include "displays/window/window_way.hpp"
 #include "displays/window/window_x11.hpp"
 
 namespace flyby {
@@ -62,8 +60,8 @@ constexpr auto sdlTimerStep = std::chrono::milliseconds{200};
 // A frame sends at most this many rectangles; a rectangle more is worth
 // about this many pixels of the window sent for nothing (the X server's
 // work for a request beside its copying).
-constexpr int maxSentRects = 8;
-constexpr int rectWorthPixels = 4096;
+constexpr int maxSentRects = 48;
+constexpr long rectWorthPixels = 1024;
 
 class WindowDisplay final : public Display {
 public:
@@ -83,11 +81,7 @@ public:
 private:
     void updatePicture(const GraphicsScreen& screen);
     void show();
-    bool showShared();
-    bool showInFramebuffer();
     int paintInto(const window::PixelTarget& target);
-    int paint(SDL_Surface* surface);
-    SDL_Surface* canvasFor(SDL_Surface* surface);
     void pumpEvents();
     void handleQueued();
     void handle(const SDL_Event& event);
@@ -101,10 +95,11 @@ private:
     // In the order of their making; they go in reverse, SDL itself last.
     window::Video video_;
     window::OwnedWindow window_;
-    std::unique_ptr<window::PixelRenderer> renderer_;  // Wayland's way to the window's pixels; null elsewhere
-    window::x11::SharedImage shared_;  // the window's pixels where the X server shares memory
+    std::unique_ptr<window::PixelWay> way_;  // how the window's pixels reach the screen
     std::optional<window::TextInput> textInput_;
     bool readsKeys_;
+    bool endsOnInput_;
+    window::InputEnd inputEnd_;
 
     window::ArgbPalette palette_ = window::argbPalette();
     std::vector<std::uint32_t> picture_;  // 640x400 ARGB, the frame to show
@@ -118,8 +113,6 @@ private:
     bool repaint_ = true;      // the window's contents were lost (exposed, resized): paint it all
     bool needsShow_ = false;   // something waits to be shown
     std::array<window::Rect, maxSentRects> sent_{};  // the rectangles of the window a frame sends
-    SDL_Surface* surface_ = nullptr;  // the window's framebuffer last painted (SDL owns it)
-    window::OwnedSurface staging_;    // ARGB beside a framebuffer of another format
 
     double frameMs_;  // from the settings; 0 follows the display's refresh
     Nanoseconds frameTime_{};
@@ -140,6 +133,12 @@ private:
     std::optional<window::Unifont> font_;  // read when text is first shown
 };
 
+// Who the way talks to, for the message that it went away.
+const char* wayServer(const window::PixelWay& way)
+{
+    return std::string_view(way.name()).starts_with("wayland") ? "Wayland compositor" : "X server";
+}
+
 window::OwnedWindow openTarget(const Settings& settings, const WindowOptions& options)
 {
     switch (options.target) {
@@ -152,19 +151,33 @@ window::OwnedWindow openTarget(const Settings& settings, const WindowOptions& op
     }
     case WindowOptions::Target::own: break;
     }
+    if (options.fullscreenOn >= 0)
+        return window::openWindowOn(options.program, options.fullscreenOn);
     return window::openWindow(options.program, window::windowScale(settings.scale), settings.fullscreen);
 }
 
+// A window given is X11's; so is the screensaver's, as xscreensaver is, but
+// for the windows covering the outputs, which are the desktop's own.
+window::Backends backendsFor(const WindowOptions& options)
+{
+    if (options.target != WindowOptions::Target::own || (options.isScreenSaver && options.fullscreenOn < 0))
+        return window::Backends::x11Only;
+    return options.fullscreenOn >= 0 ? window::Backends::waylandFirst : window::Backends::x11First;
+}
+
 WindowDisplay::WindowDisplay(const Settings& settings, const WindowOptions& options)
-    : video_(window::Video::start(options.program, options.target != WindowOptions::Target::own, options.isScreenSaver)),
+    : video_(window::Video::start(options.program, backendsFor(options), options.isScreenSaver)),
       window_(openTarget(settings, options)),
-      renderer_(window::PixelRenderer::forWindow(window_.get())),
+      way_(window::openPixelWay(window_.get())),
       readsKeys_(options.readsKeys),
+      endsOnInput_(options.endsOnInput),
       picture_(static_cast<std::size_t>(screenWidth * screenHeight), palette_[0]),
       shownPixels_(static_cast<std::size_t>(screenWidth * screenHeight), 0),
       frameMs_(settings.frameMs)
 {
     window::x11::carryOutFullscreen(window_.get(), windowedPlace_);
+    if (endsOnInput_)
+        SDL_ShowCursor(SDL_DISABLE);  // a pointer over a covered output is in the way
     readFrameTime();
     show();
     // After the first picture: text input's setup talks to the input
@@ -177,8 +190,7 @@ WindowDisplay::~WindowDisplay()
 {
     // The errors of the last requests (a window already destroyed) must
     // reach this program's handlers, not those SDL restores as it quits.
-    renderer_.reset();  // a renderer goes before its window
-    shared_.close();
+    way_.reset();  // a way goes before its window
     window_.reset();
     window::x11::settle();
 }
@@ -187,6 +199,8 @@ std::optional<int> WindowDisplay::endRequested() const
 {
     if (window::x11::watchedWindowGone())
         return 0;
+    if (way_->connectionLost())
+        window::x11::endDisplayGone(wayServer(*way_));
     return endStatus_;
 }
 
@@ -264,20 +278,8 @@ void WindowDisplay::updatePicture(const GraphicsScreen& screen)
     needsShow_ = true;
 }
 
-// The pixels to paint in: the framebuffer itself when it holds ARGB's
-// layout, else an ARGB surface of its size that is blitted into it.
-SDL_Surface* WindowDisplay::canvasFor(SDL_Surface* surface)
-{
-    const SDL_PixelFormat& f = *surface->format;
-    if (f.BytesPerPixel == 4 && f.Rmask == 0xFF0000u && f.Gmask == 0xFF00u && f.Bmask == 0xFFu)
-        return surface;
-    if (!staging_ || staging_->w != surface->w || staging_->h != surface->h)
-        staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888));
-    return staging_.get();
-}
-
 // Paints what is due into `target`, the window's pixels, and gives the
-// number of rectangles in sent_ to send: bands of the changed rows, or
+// number of rectangles in sent_ to send: boxes around the changed runs, or
 // the whole window after its contents were lost.
 int WindowDisplay::paintInto(const window::PixelTarget& target)
 {
@@ -292,46 +294,13 @@ int WindowDisplay::paintInto(const window::PixelTarget& target)
     if (window::paintPicture(picture_, unshown_, place, target, palette_[0]).width == 0)
         return 0;
     const int scale = std::max(1, place.width / screenWidth);
-    std::array<PixelBox, maxSentRects> bands;
-    const int count = window::bandsOf(unshown_, rectWorthPixels / (scale * scale), bands);
+    std::array<PixelBox, maxSentRects> boxes;
+    const int count = window::boxesOf(unshown_, rectWorthPixels / (scale * scale), boxes);
     int sent = 0;
     for (int i = 0; i < count; ++i)
-        if (const window::Rect r = window::targetRectOf(bands[static_cast<std::size_t>(i)], place, target); r.width > 0)
+        if (const window::Rect r = window::targetRectOf(boxes[static_cast<std::size_t>(i)], place, target); r.width > 0)
             sent_[static_cast<std::size_t>(sent++)] = r;
     return sent;
-}
-
-SDL_Rect sdlRect(const window::Rect& r) { return {r.x, r.y, r.width, r.height}; }
-
-// Paints what is due into SDL's framebuffer; gives the rectangles to send.
-int WindowDisplay::paint(SDL_Surface* surface)
-{
-    SDL_Surface* canvas = canvasFor(surface);
-    if (canvas == nullptr || SDL_LockSurface(canvas) != 0)
-        return 0;
-    const int count = paintInto({static_cast<std::uint32_t*>(canvas->pixels), canvas->pitch / 4, canvas->w, canvas->h});
-    SDL_UnlockSurface(canvas);
-    for (int i = 0; i < count && canvas != surface; ++i) {
-        SDL_Rect r = sdlRect(sent_[static_cast<std::size_t>(i)]);
-        SDL_BlitSurface(canvas, &r, surface, &r);
-    }
-    return count;
-}
-
-// Paints into the shared image and puts it; false when there is none.
-bool WindowDisplay::showShared()
-{
-    bool remade = false;
-    if (!shared_.fit(window_.get(), remade))
-        return false;
-    if (remade)
-        repaint_ = true;  // a new image: nothing of it is painted yet
-    const int count = paintInto(shared_.target());
-    for (int i = 0; i < count; ++i)
-        shared_.put(sent_[static_cast<std::size_t>(i)], i + 1 == count);
-    if (count > 0)
-        shared_.flush();
-    return true;
 }
 
 void WindowDisplay::show()
@@ -341,32 +310,19 @@ void WindowDisplay::show()
     if ((SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0 ||
         window::x11::watchedWindowGone())
         return;  // what is unshown stays so until the window shows again
-    if (renderer_)
-        renderer_->present(picture_, repaint_ ? wholeScreen : unshown_.box());
-    else if (!showShared() && !showInFramebuffer())
+    if (way_->connectionLost())
+        window::x11::endDisplayGone(wayServer(*way_));
+    window::PixelTarget target;
+    bool lost = false;
+    if (!way_->acquire(target, lost))
         return;
+    if (lost)
+        repaint_ = true;  // nothing of this buffer is painted yet
+    const int count = paintInto(target);
+    way_->present(std::span(sent_).first(static_cast<std::size_t>(count)));
     unshown_.clear();
     repaint_ = false;
     needsShow_ = false;
-}
-
-// Paints into SDL's framebuffer and sends it; false when there is none.
-bool WindowDisplay::showInFramebuffer()
-{
-    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-    if (surface == nullptr)
-        return false;
-    if (surface != surface_) {  // a new framebuffer (resized): nothing of it is painted yet
-        surface_ = surface;
-        repaint_ = true;
-    }
-    std::array<SDL_Rect, maxSentRects> rects;
-    const int count = paint(surface);
-    for (int i = 0; i < count; ++i)
-        rects[static_cast<std::size_t>(i)] = sdlRect(sent_[static_cast<std::size_t>(i)]);
-    if (count > 0)
-        SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), count);
-    return true;
 }
 
 void WindowDisplay::presentFrame(const GraphicsScreen& screen, const FrameInfo&)
@@ -453,12 +409,16 @@ void WindowDisplay::handleQueued()
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         handle(event);
-    if (repaint_)
+    // A frame that found no buffer free (the compositor still held them
+    // all) is shown as soon as one comes back, also while the run idles.
+    if (repaint_ || needsShow_)
         show();
 }
 
 void WindowDisplay::handle(const SDL_Event& event)
 {
+    if (endsOnInput_ && inputEnd_.ends(event))
+        endStatus_ = 0;
     switch (event.type) {
     case SDL_QUIT: endStatus_ = 0; break;
     case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;

@@ -95,30 +95,43 @@ long area(const PixelBox& box)
 
 }  // namespace
 
-int bandsOf(const RowSpans& spans, int wasteLimit, std::span<PixelBox> bands)
+// The pixels `box` gains beyond its own and the run's when it takes in
+// the run.
+long widening(const PixelBox& box, const PixelBox& run)
+{
+    PixelBox joined = box;
+    joined.include(run);
+    return area(joined) - area(box) - area(run);
+}
+
+int boxesOf(const RowSpans& spans, long requestWorth, std::span<PixelBox> boxes)
 {
     int count = 0;
-    if (spans.empty() || bands.empty())
+    if (spans.empty() || boxes.empty())
         return count;
-    for (int y = spans.box().top; y <= spans.box().bottom; ++y) {
-        const ColumnSpan span = spans.row(y);
-        if (span.empty())
-            continue;
-        if (count > 0) {
-            // The band grows down to this row (the rows come top to
-            // bottom) and out to its columns.
-            PixelBox& band = bands[static_cast<std::size_t>(count - 1)];
-            const int left = std::min(band.left, span.left);
-            const int right = std::max(band.right, span.right);
-            const long waste = static_cast<long>(right - left + 1) * (y - band.top + 1) - area(band) -
-                               (span.right - span.left + 1);
-            if (count == static_cast<int>(bands.size()) || waste <= wasteLimit) {
-                band = {left, band.top, right, y};
-                continue;
+    for (int y = spans.box().top; y <= spans.box().bottom; ++y)
+        for (const ColumnSpan& span : spans.runs(y)) {
+            const PixelBox run{span.left, y, span.right, y};
+            // The box this run widens least: of those reaching the row
+            // above (or this one), or of all once no box is left.
+            const bool full = count == static_cast<int>(boxes.size());
+            int best = -1;
+            long least = 0;
+            for (int i = 0; i < count; ++i) {
+                const PixelBox& box = boxes[static_cast<std::size_t>(i)];
+                if (!full && box.bottom < y - 1)
+                    continue;
+                const long w = widening(box, run);
+                if (best < 0 || w < least) {
+                    best = i;
+                    least = w;
+                }
             }
+            if (best >= 0 && (full || least <= requestWorth))
+                boxes[static_cast<std::size_t>(best)].include(run);
+            else
+                boxes[static_cast<std::size_t>(count++)] = run;
         }
-        bands[static_cast<std::size_t>(count++)] = {span.left, y, span.right, y};
-    }
     return count;
 }
 

@@ -78,12 +78,13 @@ private:
     PixelBox box_;
 };
 
-// The runs in at most `bands.size()` boxes of rows beside each other, top
-// to bottom, each the box around its rows' spans: fewer pixels to send
-// than the one box around them all, in a few requests. A band takes in the
-// next row with a span unless that would add more than `wasteLimit` pixels
-// that no span holds (the last band takes in all that is left). Gives the
-// number of bands.
-int bandsOf(const RowSpans& spans, int wasteLimit, std::span<PixelBox> bands);
+// The runs in at most `boxes.size()` boxes that together hold every
+// changed pixel: rows are taken top to bottom, and each run joins the box
+// of the row above that it widens least, when the pixels that adds beyond
+// the run's own are no more than `requestWorth` (what a request more costs
+// the server, in pixels it copies); else it starts a box of its own. With
+// every box taken, a run joins the one it widens least. Gives the number
+// of boxes.
+int boxesOf(const RowSpans& spans, long requestWorth, std::span<PixelBox> boxes);
 
 }  // namespace flyby::window

@@ -41,12 +41,13 @@ void refuseDriversThatShowNothing()
 // The one backend the environment names: SDL would otherwise try each it
 // knows, and the ones that find no server print their complaints on the
 // terminal (libwayland does so even with no Wayland display named). With
-// both named, X11 comes first: there the picture is sent a changed box at a
-// time, where SDL's Wayland backend sends the whole window each frame. A
-// choice made on purpose in SDL_VIDEODRIVER stands; with none named and
-// none chosen, SDL is not asked at all.
-void nameTheBackend(bool x11Only)
+// both named, X11 comes first unless asked otherwise: there the picture is
+// sent a changed box at a time, where SDL's Wayland backend sends the whole
+// window each frame. A choice made on purpose in SDL_VIDEODRIVER stands;
+// with none named and none chosen, SDL is not asked at all.
+void nameTheBackend(Backends backends)
 {
+    const bool x11Only = backends == Backends::x11Only;
     const auto set = [](const char* name) {
         const char* value = SDL_getenv(name);
         return value != nullptr && *value != '\0';
@@ -55,8 +56,10 @@ void nameTheBackend(bool x11Only)
         return;
     const bool x11 = set("DISPLAY");
     const bool wayland = set("WAYLAND_DISPLAY") && !x11Only;
-    if (x11)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "x11,wayland" : "x11");
+    if (x11 && wayland)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, backends == Backends::waylandFirst ? "wayland,x11" : "x11,wayland");
+    else if (x11)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     else if (wayland)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
     else
@@ -79,20 +82,24 @@ void chooseFramebuffer()
 
 }  // namespace
 
-Video Video::start(const char* program, bool x11Only, bool isScreenSaver)
+Video Video::start(const char* program, Backends backends, bool isScreenSaver)
 {
     // Signals are the program's (Ctrl+C is a key, SIGTERM ends the run
     // at its next step); SDL must not take them over. Ours are in
     // place before the window shows, so none sent at sight of it is lost.
     signals::install();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The screensaver is X11's, as xscreensaver is, even in a window of its own.
-    nameTheBackend(x11Only || isScreenSaver);
+    nameTheBackend(backends);
     if (isScreenSaver)
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Before SDL starts: SDL keeps the handlers it finds and puts them back
     // as it quits, when the last requests' errors may still come.
     x11::replaceErrorHandlers(program);
+    // SDL would take a DirectColor visual where the server has one (Xvfb
+    // has at every depth), and fill a colormap of its own with a ramp at
+    // start-up: TrueColor shows the same, and at 8 bits PseudoColor takes
+    // the picture's 16 colours exactly.
+    SDL_setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw DisplayUnavailable(std::string("SDL cannot start its video subsystem: ") + SDL_GetError());
     Video video;
@@ -121,11 +128,32 @@ int windowScale(int requested)
 
 OwnedWindow openWindow(const char* title, int scale, bool fullscreen)
 {
+    // An X server of 8 bits a pixel: the window's visual chosen first.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (SDL_DisplayMode mode{}; driver != nullptr && std::string_view(driver) == "x11" &&
+                                SDL_GetCurrentDisplayMode(0, &mode) == 0 && SDL_BITSPERPIXEL(mode.format) <= 8)
+        x11::preferPseudoColour();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     OwnedWindow window(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         screenWidth * scale, screenHeight * scale, flags));
+    if (!window)
+        throw DisplayUnavailable(std::string("SDL cannot open a window: ") + SDL_GetError());
+    x11::watchWindow(window.get());
+    return window;
+}
+
+OwnedWindow openWindowOn(const char* title, int displayIndex)
+{
+    const int displays = SDL_GetNumVideoDisplays();
+    SDL_Rect bounds{};
+    if (displayIndex < 0 || displayIndex >= displays || SDL_GetDisplayBounds(displayIndex, &bounds) != 0)
+        throw DisplayUnavailable("there is no display " + std::to_string(displayIndex) + " (SDL finds " +
+                                 std::to_string(std::max(displays, 0)) + ")");
+    const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int where = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex));
+    OwnedWindow window(SDL_CreateWindow(title, where, where, bounds.w, bounds.h, flags));
     if (!window)
         throw DisplayUnavailable(std::string("SDL cannot open a window: ") + SDL_GetError());
     x11::watchWindow(window.get());

@@ -14,16 +14,20 @@
 
 namespace flyby::window {
 
+// Which of the backends the environment names SDL may take, and which
+// first when both are named.
+enum class Backends { x11Only, x11First, waylandFirst };
+
 // SDL's video subsystem; SDL quits when its owner goes. One at a time.
 class Video {
 public:
     // Puts the program's signal handlers in place and starts SDL on the
-    // backend the environment names (X11 alone when `x11Only` and for the
-    // screensaver; none named is DisplayUnavailable), with Xlib's
-    // error handlers replaced; SDL holds the screen saver off unless the
-    // program is one. Refuses the drivers that show nothing anywhere,
-    // unless SDL_VIDEODRIVER names one on purpose.
-    static Video start(const char* program, bool x11Only, bool isScreenSaver);
+    // backend the environment names, as `backends` allows (none named is
+    // DisplayUnavailable), with Xlib's error handlers replaced; SDL holds
+    // the screen saver off unless the program is one. Refuses the drivers
+    // that show nothing anywhere, unless SDL_VIDEODRIVER names one on
+    // purpose.
+    static Video start(const char* program, Backends backends, bool isScreenSaver);
 
     Video(Video&& other) noexcept : started_(other.started_) { other.started_ = false; }
     Video& operator=(Video&&) = delete;
@@ -58,6 +62,11 @@ int windowScale(int requested);
 
 // A resizable, high-DPI window of the picture at `scale`, named `title`.
 OwnedWindow openWindow(const char* title, int scale, bool fullscreen);
+
+// A full-screen window of its own on SDL's display `displayIndex`, which
+// SDL finds by its place on the desktop (of displays that share a place,
+// the first). Throws DisplayUnavailable when there is no such display.
+OwnedWindow openWindowOn(const char* title, int displayIndex);
 
 // The X11 window `id`, made by someone else, as SDL's window; its structure
 // and expose events are asked for, and its end watched.

@@ -5,7 +5,8 @@
 // 32-bit xRGB pixels (0x00RRGGBB in a native-endian word) into a buffer
 // that a way hands out, then hands back the rectangles it painted; the way
 // sends just those. Each way is a file of its own:
-//   window_way_x11.cpp        X11 shared memory (a memfd, MIT-SHM)
+//   window_way_x11.cpp        X11 shared memory (a memfd, MIT-SHM), or
+//                             PutImage requests where none is shared
 //   window_way_wayland.cpp    Wayland shared memory (wl_shm)
 //   window_way_framebuffer.cpp SDL's window framebuffer, where neither serves
 // A way owns its buffers and knows when the server still reads one; it
@@ -46,8 +47,7 @@ public:
 };
 
 // Each gives null where its way cannot serve this window (another video
-// driver, a remote X server, a visual it cannot draw), so the next is
-// tried; they throw DisplayUnavailable only when the window cannot be shown
+// driver, a visual it cannot draw), so the next is tried; they throw DisplayUnavailable only when the window cannot be shown
 // at all.
 std::unique_ptr<PixelWay> openX11Way(SDL_Window* window);
 std::unique_ptr<PixelWay> openWaylandWay(SDL_Window* window);

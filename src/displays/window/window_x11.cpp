@@ -7,11 +7,14 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -39,14 +42,9 @@ int onProtocolError(Display*, XErrorEvent* error)
     return 0;
 }
 
-int onConnectionLost(Display*)
-{
-    // Xlib ends the process when this returns; the message and the status
-    // are ours instead.
-    writeAll(STDERR_FILENO, programName);
-    writeAll(STDERR_FILENO, ": the display went away (the connection to the X server is lost)\n");
-    _exit(exitUnavailable);
-}
+// Xlib ends the process when this returns; the message and the status
+// are ours instead.
+int onConnectionLost(Display*) { endDisplayGone("X server"); }
 
 Display* displayOf(SDL_Window* window, Window* id)
 {
@@ -106,6 +104,24 @@ void replaceErrorHandlers(const char* program)
     programName = program;
     XSetErrorHandler(onProtocolError);
     XSetIOErrorHandler(onConnectionLost);
+}
+
+void preferPseudoColour()
+{
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0' || std::getenv("SDL_VIDEO_X11_WINDOW_VISUALID") != nullptr)
+        return;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return;
+    XVisualInfo info{};
+    const int screen = DefaultScreen(display);
+    if (DefaultDepth(display, screen) == 8 && XMatchVisualInfo(display, screen, 8, PseudoColor, &info) != 0) {
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", info.visualid);
+        setenv("SDL_VIDEO_X11_WINDOW_VISUALID", id, 0);
+    }
+    XCloseDisplay(display);
 }
 
 std::uint64_t rootWindow()
@@ -213,5 +229,31 @@ Input waitForInput(std::chrono::nanoseconds timeout)
 }
 
 unsigned long protocolErrors() { return protocolErrorCount; }
+
+void endDisplayGone(const char* server)
+{
+    // Also from inside Xlib: no allocation, nothing buffered.
+    writeAll(STDERR_FILENO, programName);
+    writeAll(STDERR_FILENO, ": the display went away (the connection to the ");
+    writeAll(STDERR_FILENO, server);
+    writeAll(STDERR_FILENO, " is lost)\n");
+    _exit(exitUnavailable);
+}
+
+std::string visualText(SDL_Window* window)
+{
+    Window id = 0;
+    Display* display = displayOf(window, &id);
+    XWindowAttributes attributes{};
+    if (display == nullptr || XGetWindowAttributes(display, id, &attributes) == 0 || attributes.visual == nullptr)
+        return {};
+    constexpr const char* classes[] = {"StaticGray", "GrayScale", "StaticColor", "PseudoColor", "TrueColor",
+                                       "DirectColor"};
+    const int visualClass = attributes.visual->c_class;
+    char text[96];
+    std::snprintf(text, sizeof text, "0x%lx (%s, depth %d)", XVisualIDFromVisual(attributes.visual),
+                  visualClass >= 0 && visualClass < 6 ? classes[visualClass] : "unknown class", attributes.depth);
+    return text;
+}
 
 }  // namespace flyby::window::x11

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace flyby::window::x11 {
 
@@ -19,6 +20,13 @@ namespace flyby::window::x11 {
 // the watched window marks it gone; other protocol errors are left unanswered,
 // as the request that caused them has already failed.
 void replaceErrorHandlers(const char* program);
+
+// Before SDL makes a window on $DISPLAY: where the default depth is 8
+// bits, has SDL make it with the PseudoColor visual
+// (SDL_VIDEO_X11_WINDOW_VISUALID), whose colormap holds the picture's 16
+// colours exactly, not with the TrueColor one it would take, which has
+// three bits a colour or fewer.
+void preferPseudoColour();
 
 // The root window of the default screen of $DISPLAY; 0 when none answers.
 std::uint64_t rootWindow();
@@ -71,5 +79,14 @@ Input waitForInput(std::chrono::nanoseconds timeout);
 // The protocol errors the handler has seen so far, to tell whether a
 // request failed.
 unsigned long protocolErrors();
+
+// Writes that the display went away, the connection to `server` (the X
+// server, the Wayland compositor) lost, and ends the process with 69, as a
+// lost connection of Xlib's does.
+[[noreturn]] void endDisplayGone(const char* server);
+
+// The X visual of `window`, for a message: its id, class and depth, as
+// "0x21 (PseudoColor, depth 8)"; empty when SDL draws it elsewhere.
+std::string visualText(SDL_Window* window);
 
 }  // namespace flyby::window::x11

@@ -1,0 +1,617 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
+// X11 shared memory: the window's pixels in memory the X server maps too,
+// put into the window a rectangle at a time with MIT-SHM, no copy through
+// the socket and no wait for the server.
+// - The memory is a memfd passed to the server by descriptor (MIT-SHM 1.2),
+//   so no segment id exists to outlive the process or to name another IPC
+//   namespace's memory. Where the server has only 1.1, or the connection
+//   passes no descriptors (TCP), a SysV segment marked for removal before
+//   the server attaches it, trusted only once a mark written into it comes
+//   back from the server; else (a server elsewhere) no shared memory: the
+//   pixels go in PutImage requests, as SDL's framebuffer would send them
+//   but without the world-writable SysV segment it tries first.
+// - A buffer is written again only after the server's completion event of
+//   that buffer's own last put (matched by segment and request number).
+//   Two buffers, the second made when the first is still read: acquire
+//   brings the one it hands out up to date with what the other showed
+//   since, so it always holds the last frame shown.
+// - Visuals: 32-bit xRGB in this machine's byte order is painted in the
+//   shared memory itself; any other TrueColor at 16 or 32 bits (depths 15,
+//   16, 30, the other byte order) and 8-bit indexed (the picture's 16
+//   colours allocated in the window's colormap) are painted in an xRGB
+//   canvas of the window's size and converted, only the rectangles sent.
+// - Its own X connection (Xlib's, driven through XCB: libX11-xcb,
+//   libxcb-shm), so that its completion events never wake the window's
+//   wait for input; the window is SDL's, found through SDL_syswm.
+
+#include <SDL_syswm.h>
+#include <X11/Xlib-xcb.h>
+#include <X11/Xlib.h>
+#include <sys/ipc.h>
+#include <sys/mman.h>
+#include <sys/shm.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/graphics_screen.hpp"
+#include "displays/window/window_pixel_formats.hpp"
+#include "displays/window/window_way.hpp"
+#include "displays/window/window_way_x11.hpp"
+
+namespace flyby::window {
+
+namespace {
+
+// A reply's memory is malloc'ed by XCB.
+template <typename Reply>
+using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+template <typename Reply>
+Owned<Reply> owned(Reply* reply)
+{
+    return Owned<Reply>(reply, &std::free);
+}
+
+// Areas of a buffer older than what the other buffer (or the canvas)
+// holds; more than it keeps become the box around them all.
+class StaleAreas {
+public:
+    void add(const Rect& area)
+    {
+        if (area.width <= 0 || area.height <= 0)
+            return;
+        if (count_ < areas_.size()) {
+            areas_[count_++] = area;
+            return;
+        }
+        Rect box = area;
+        for (const Rect& r : areas_)
+            box = around(box, r);
+        areas_[0] = box;
+        count_ = 1;
+    }
+    std::span<const Rect> areas() const { return std::span(areas_).first(count_); }
+    void clear() { count_ = 0; }
+
+private:
+    static Rect around(const Rect& a, const Rect& b)
+    {
+        const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+        const int right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
+        return {left, top, right - left, bottom - top};
+    }
+    std::array<Rect, 16> areas_{};
+    std::size_t count_ = 0;
+};
+
+struct SharedBuffer {
+    std::uint8_t* bytes = nullptr;  // this process's mapping
+    std::size_t size = 0;
+    bool sysv = false;              // a SysV segment (shmdt), else a memfd's mapping (munmap)
+    xcb_shm_seg_t segment = 0;
+    bool busy = false;              // its last put is not yet read
+    std::uint32_t putRequest = 0;   // that put's request number
+    StaleAreas stale;
+};
+
+// What the window's visual asks for.
+struct Visual {
+    std::uint8_t depth = 0;
+    int bitsPerPixel = 0;
+    int scanlinePad = 0;
+    bool painted = false;  // 32-bit xRGB in this machine's order: painted in place
+    PixelFormat format;
+};
+
+class X11Way final : public PixelWay {
+public:
+    ~X11Way() override;
+
+    // With `segmentsOnly`, SysV segments even where the server takes a
+    // memfd, and no requests of pixels where they fail.
+    bool open(SDL_Window* window, bool segmentsOnly);
+    bool acquire(PixelTarget& target, bool& lost) override;
+    void present(std::span<const Rect> painted) override;
+    bool connectionLost() const override { return connection_ == nullptr || xcb_connection_has_error(connection_) != 0; }
+    const char* name() const override { return "x11-shm"; }
+
+private:
+    bool connect(Display* sdlDisplay);
+    bool readVisual(xcb_visualid_t visual, xcb_colormap_t colormap);
+    bool allocateColours(xcb_colormap_t colormap);
+    bool fit(int width, int height, bool& lost);
+    bool make(SharedBuffer& buffer);
+    bool attachMemfd(SharedBuffer& buffer);
+    bool attachSysv(SharedBuffer& buffer);
+    bool markComesBack(const SharedBuffer& buffer);
+    void release(SharedBuffer& buffer);
+    void releaseAll();
+    void note(const xcb_generic_event_t& event);
+    void readCompletions();
+    bool waitForCompletion();
+    int freeBuffer();
+    void bringUpToDate(int index);
+    void put(int index, std::span<const Rect> painted);
+    void putInRequests(std::span<const Rect> painted);
+
+    SDL_Window* sdlWindow_ = nullptr;
+    Display* display_ = nullptr;  // the way's own connection
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t window_ = 0;
+    xcb_gcontext_t gc_ = 0;
+    std::uint8_t completionEvent_ = 0;
+    bool passesDescriptors_ = false;
+    bool shares_ = false;      // MIT-SHM is there
+    bool inRequests_ = false;  // no memory shared: the pixels go in PutImage requests
+    std::vector<std::uint8_t> request_;  // a request's pixels, in the visual's format
+    Visual visual_;
+    int width_ = 0, height_ = 0;
+    std::size_t strideBytes_ = 0;
+    std::array<SharedBuffer, 2> buffers_{};
+    int made_ = 0;       // buffers made at this size
+    int current_ = 0;    // the buffer holding the last frame shown
+    std::vector<std::uint32_t> canvas_;  // xRGB, where the visual is not
+};
+
+X11Way::~X11Way()
+{
+    if (display_ == nullptr)
+        return;
+    releaseAll();
+    if (gc_ != 0)
+        xcb_free_gc(connection_, gc_);
+    XCloseDisplay(display_);  // sends what is left; the colours go with the connection
+}
+
+bool X11Way::open(SDL_Window* window, bool segmentsOnly)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    sdlWindow_ = window;
+    window_ = static_cast<xcb_window_t>(info.info.x11.window);
+    if (!connect(info.info.x11.display))
+        return false;
+    passesDescriptors_ = passesDescriptors_ && !segmentsOnly;
+    inRequests_ = !shares_;
+    if (inRequests_ && segmentsOnly)
+        return false;
+    const auto attributes = owned(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, window_), nullptr));
+    if (!attributes || !readVisual(attributes->visual, attributes->colormap))
+        return false;
+    gc_ = xcb_generate_id(connection_);
+    xcb_create_gc(connection_, gc_, window_, 0, nullptr);
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(window, &width, &height);
+    bool lost = false;
+    // The first buffer tells whether the server shares memory with us.
+    if (width <= 0 || height <= 0 || fit(width, height, lost))
+        return true;
+    if (segmentsOnly || inRequests_)
+        return false;
+    inRequests_ = true;
+    return fit(width, height, lost);
+}
+
+bool X11Way::connect(Display* sdlDisplay)
+{
+    display_ = XOpenDisplay(DisplayString(sdlDisplay));
+    if (display_ == nullptr)
+        return false;
+    connection_ = XGetXCBConnection(display_);
+    XSetEventQueueOwner(display_, XCBOwnsEventQueue);
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection_, &xcb_shm_id);
+    shares_ = shm != nullptr && shm->present != 0;
+    if (!shares_)
+        return true;
+    completionEvent_ = static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
+    const auto version =
+        owned(xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr));
+    if (!version)
+        return false;
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    const bool local = getsockname(xcb_get_file_descriptor(connection_), reinterpret_cast<sockaddr*>(&address),
+                                   &length) == 0 && address.ss_family == AF_UNIX;
+    passesDescriptors_ = local && (version->major_version > 1 || version->minor_version >= 2);
+    return true;
+}
+
+bool X11Way::readVisual(xcb_visualid_t id, xcb_colormap_t colormap)
+{
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const xcb_visualtype_t* found = nullptr;
+    for (auto screen = xcb_setup_roots_iterator(setup); screen.rem != 0 && found == nullptr; xcb_screen_next(&screen))
+        for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem != 0 && found == nullptr;
+             xcb_depth_next(&depth))
+            for (auto v = xcb_depth_visuals_iterator(depth.data); v.rem != 0; xcb_visualtype_next(&v))
+                if (v.data->visual_id == id) {
+                    found = v.data;
+                    visual_.depth = depth.data->depth;
+                    break;
+                }
+    if (found == nullptr)
+        return false;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem != 0; xcb_format_next(&f))
+        if (f.data->depth == visual_.depth) {
+            visual_.bitsPerPixel = f.data->bits_per_pixel;
+            visual_.scanlinePad = f.data->scanline_pad;
+        }
+    const bool swapped = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) !=
+                         (std::endian::native == std::endian::little);
+    if (found->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+        (visual_.bitsPerPixel == 32 || visual_.bitsPerPixel == 16)) {
+        visual_.painted = visual_.bitsPerPixel == 32 && !swapped && found->red_mask == 0xFF0000u &&
+                          found->green_mask == 0xFF00u && found->blue_mask == 0xFFu;
+        visual_.format =
+            trueColourFormat(found->red_mask, found->green_mask, found->blue_mask, visual_.bitsPerPixel, swapped);
+        return true;
+    }
+    if ((found->_class == XCB_VISUAL_CLASS_PSEUDO_COLOR || found->_class == XCB_VISUAL_CLASS_STATIC_COLOR) &&
+        visual_.bitsPerPixel == 8)
+        return allocateColours(colormap);
+    return false;  // another visual: SDL's framebuffer, or the message that names it
+}
+
+// The picture's 16 colours in the window's colormap, asked for together.
+bool X11Way::allocateColours(xcb_colormap_t colormap)
+{
+    std::array<xcb_alloc_color_cookie_t, 16> asked{};
+    std::array<std::uint32_t, 16> colours{}, pixels{};
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        const Rgb8 c = rgbPalette[i];
+        colours[i] = std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue;
+        asked[i] = xcb_alloc_color(connection_, colormap, static_cast<std::uint16_t>(c.red * 257),
+                                   static_cast<std::uint16_t>(c.green * 257), static_cast<std::uint16_t>(c.blue * 257));
+    }
+    bool all = true;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        const auto reply = owned(xcb_alloc_color_reply(connection_, asked[i], nullptr));
+        all = all && reply != nullptr;
+        if (reply)
+            pixels[i] = reply->pixel;
+    }
+    visual_.format = indexedFormat(colours, pixels);
+    return all;
+}
+
+// The buffers at the window's size: kept, or the first made anew (`lost`).
+bool X11Way::fit(int width, int height, bool& lost)
+{
+    if (made_ > 0 && width == width_ && height == height_)
+        return true;
+    releaseAll();
+    width_ = width;
+    height_ = height;
+    const std::size_t padBytes = static_cast<std::size_t>(std::max(visual_.scanlinePad, 8)) / 8;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(visual_.bitsPerPixel) / 8;
+    strideBytes_ = (rowBytes + padBytes - 1) / padBytes * padBytes;
+    if (!visual_.painted || inRequests_)
+        canvas_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    lost = true;
+    current_ = 0;
+    if (inRequests_) {
+        // A rectangle's rows padded to 32 bits, as a request takes them.
+        request_.assign((rowBytes * 8 + 31) / 32 * 4 * static_cast<std::size_t>(height), 0);
+        made_ = 1;
+        return true;
+    }
+    if (!make(buffers_[0]))
+        return false;
+    made_ = 1;
+    return true;
+}
+
+bool X11Way::make(SharedBuffer& buffer)
+{
+    buffer = {};
+    buffer.size = strideBytes_ * static_cast<std::size_t>(height_);
+    buffer.segment = xcb_generate_id(connection_);
+    if (passesDescriptors_ ? attachMemfd(buffer) : attachSysv(buffer))
+        return true;
+    buffer = {};
+    return false;
+}
+
+bool X11Way::attachMemfd(SharedBuffer& buffer)
+{
+    const int fd = memfd_create("flyby-window", MFD_CLOEXEC);
+    if (fd < 0)
+        return false;
+    void* mapped = MAP_FAILED;
+    if (ftruncate(fd, static_cast<off_t>(buffer.size)) == 0)
+        mapped = mmap(nullptr, buffer.size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) {
+        close(fd);
+        return false;
+    }
+    buffer.bytes = static_cast<std::uint8_t*>(mapped);
+    // XCB closes the descriptor once sent; the server keeps its own.
+    if (xcb_generic_error_t* error =
+            xcb_request_check(connection_, xcb_shm_attach_fd_checked(connection_, buffer.segment, fd, 0))) {
+        std::free(error);
+        munmap(mapped, buffer.size);
+        buffer.bytes = nullptr;
+        return false;
+    }
+    return true;
+}
+
+// A segment of this IPC namespace, removed before the server attaches one
+// of its own namespace by the same id: only the mark tells the two apart.
+bool X11Way::attachSysv(SharedBuffer& buffer)
+{
+    const int id = shmget(IPC_PRIVATE, buffer.size, IPC_CREAT | 0600);
+    if (id < 0)
+        return false;
+    void* address = shmat(id, nullptr, 0);
+    shmctl(id, IPC_RMID, nullptr);  // gone once both sides detach, whatever ends this process
+    if (address == reinterpret_cast<void*>(-1))
+        return false;
+    buffer.bytes = static_cast<std::uint8_t*>(address);
+    buffer.sysv = true;
+    xcb_generic_error_t* error =
+        xcb_request_check(connection_, xcb_shm_attach_checked(connection_, buffer.segment, static_cast<std::uint32_t>(id), 0));
+    if (error == nullptr && markComesBack(buffer))
+        return true;
+    if (error == nullptr)
+        xcb_shm_detach(connection_, buffer.segment);
+    std::free(error);
+    shmdt(address);
+    buffer.bytes = nullptr;
+    return false;
+}
+
+// A few pixels of this process's memory put into a pixmap and read back
+// through the core protocol: the server shows them only if it reads this
+// memory. Nothing is written into what the server attached.
+bool X11Way::markComesBack(const SharedBuffer& buffer)
+{
+    constexpr int markWidth = 8;
+    const std::uint32_t depthMask = visual_.depth >= 32 ? ~0u : (1u << visual_.depth) - 1;
+    const std::size_t bytesPerPixel = static_cast<std::size_t>(visual_.bitsPerPixel) / 8;
+    std::array<std::uint8_t, markWidth * 4> mark{};
+    std::uint32_t seed = static_cast<std::uint32_t>(getpid()) * 2654435761u ^ buffer.segment;
+    for (std::size_t i = 0; i < markWidth * bytesPerPixel; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        mark[i] = static_cast<std::uint8_t>(seed >> 16);
+    }
+    for (std::size_t i = 0; i < markWidth; ++i) {  // values the depth holds
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, mark.data() + i * bytesPerPixel, bytesPerPixel);
+        pixel &= depthMask;
+        std::memcpy(mark.data() + i * bytesPerPixel, &pixel, bytesPerPixel);
+    }
+    const std::size_t markBytes = markWidth * bytesPerPixel;
+    std::memcpy(buffer.bytes, mark.data(), markBytes);
+    const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
+    xcb_create_pixmap(connection_, visual_.depth, pixmap, window_, markWidth, 1);
+    xcb_shm_put_image(connection_, pixmap, gc_, static_cast<std::uint16_t>(strideBytes_ / bytesPerPixel),
+                      static_cast<std::uint16_t>(height_), 0, 0, markWidth, 1, 0, 0, visual_.depth,
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, buffer.segment, 0);
+    const auto image = owned(xcb_get_image_reply(
+        connection_, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0, markWidth, 1, ~0u), nullptr));
+    xcb_free_pixmap(connection_, pixmap);
+    return image && static_cast<std::size_t>(xcb_get_image_data_length(image.get())) >= markBytes &&
+           std::memcmp(xcb_get_image_data(image.get()), mark.data(), markBytes) == 0;
+}
+
+void X11Way::release(SharedBuffer& buffer)
+{
+    if (buffer.bytes == nullptr)
+        return;
+    // The server reads the puts before this, and keeps its own mapping
+    // until then.
+    xcb_shm_detach(connection_, buffer.segment);
+    if (buffer.sysv)
+        shmdt(buffer.bytes);
+    else
+        munmap(buffer.bytes, buffer.size);
+    buffer = {};
+}
+
+void X11Way::releaseAll()
+{
+    for (SharedBuffer& buffer : buffers_)
+        release(buffer);
+    made_ = 0;
+}
+
+// A completion frees the buffer whose put it answers, never one put again
+// since (a completion left from an earlier put names an older request).
+void X11Way::note(const xcb_generic_event_t& event)
+{
+    if ((event.response_type & 0x7F) != completionEvent_)
+        return;  // errors too: their requests have failed already
+    const auto& done = reinterpret_cast<const xcb_shm_completion_event_t&>(event);
+    for (SharedBuffer& buffer : buffers_)
+        if (buffer.busy && buffer.segment == done.shmseg &&
+            static_cast<std::int32_t>(event.full_sequence - buffer.putRequest) >= 0)
+            buffer.busy = false;
+}
+
+// The events come: one read of the connection, which brings all there are.
+void X11Way::readCompletions()
+{
+    for (xcb_generic_event_t* event = xcb_poll_for_event(connection_); event != nullptr;
+         event = xcb_poll_for_queued_event(connection_)) {
+        note(*event);
+        std::free(event);
+    }
+}
+
+// Reads the connection until an event comes; false when it is lost.
+bool X11Way::waitForCompletion()
+{
+    xcb_flush(connection_);
+    xcb_generic_event_t* event = xcb_wait_for_event(connection_);
+    if (event == nullptr)
+        return false;
+    note(*event);
+    std::free(event);
+    return true;
+}
+
+// A buffer the server does not read: the current one, else the other
+// (made when first needed), else the first to be read; -1 when the
+// connection is lost.
+int X11Way::freeBuffer()
+{
+    readCompletions();
+    for (;;) {
+        if (!buffers_[static_cast<std::size_t>(current_)].busy)
+            return current_;
+        const int other = 1 - current_;
+        SharedBuffer& second = buffers_[static_cast<std::size_t>(other)];
+        if (made_ < 2) {
+            if (!make(second))
+                return -1;
+            made_ = 2;
+            second.stale.add({0, 0, width_, height_});
+        }
+        if (!second.busy)
+            return other;
+        if (!waitForCompletion())
+            return -1;
+    }
+}
+
+// Buffer `index` takes what the last frames put elsewhere: from the buffer
+// that holds them, or from the canvas, in the visual's format.
+void X11Way::bringUpToDate(int index)
+{
+    SharedBuffer& buffer = buffers_[static_cast<std::size_t>(index)];
+    if (visual_.painted) {
+        const std::uint8_t* from = buffers_[static_cast<std::size_t>(current_)].bytes;
+        for (const Rect& r : buffer.stale.areas())
+            for (int y = r.y; y < r.y + r.height; ++y) {
+                const std::size_t at = static_cast<std::size_t>(y) * strideBytes_ + static_cast<std::size_t>(r.x) * 4;
+                std::memcpy(buffer.bytes + at, from + at, static_cast<std::size_t>(r.width) * 4);
+            }
+    } else {
+        const PixelTarget canvas{canvas_.data(), width_, width_, height_};
+        for (const Rect& r : buffer.stale.areas())
+            convertArea(visual_.format, canvas, r, buffer.bytes, strideBytes_);
+    }
+    buffer.stale.clear();
+}
+
+bool X11Way::acquire(PixelTarget& target, bool& lost)
+{
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(sdlWindow_, &width, &height);
+    if (width <= 0 || height <= 0 || connectionLost() || !fit(width, height, lost))
+        return false;
+    if (!visual_.painted || inRequests_) {
+        target = {canvas_.data(), width_, width_, height_};
+        return true;
+    }
+    const int index = freeBuffer();
+    if (index < 0)
+        return false;
+    if (index != current_)
+        bringUpToDate(index);
+    current_ = index;
+    target = {reinterpret_cast<std::uint32_t*>(buffers_[static_cast<std::size_t>(index)].bytes),
+              static_cast<int>(strideBytes_ / 4), width_, height_};
+    return true;
+}
+
+void X11Way::present(std::span<const Rect> painted)
+{
+    if (painted.empty() || made_ == 0 || connectionLost())
+        return;
+    if (inRequests_) {
+        putInRequests(painted);
+        return;
+    }
+    for (SharedBuffer& buffer : std::span(buffers_).first(static_cast<std::size_t>(made_)))
+        if (visual_.painted ? &buffer != &buffers_[static_cast<std::size_t>(current_)] : true)
+            for (const Rect& r : painted)
+                buffer.stale.add(r);
+    if (!visual_.painted) {
+        const int index = freeBuffer();
+        if (index < 0)
+            return;
+        bringUpToDate(index);  // the painted rectangles among what it takes
+        current_ = index;
+    }
+    put(current_, painted);
+}
+
+// The server reads the puts in order: the last one's completion says it
+// has read them all.
+void X11Way::put(int index, std::span<const Rect> painted)
+{
+    SharedBuffer& buffer = buffers_[static_cast<std::size_t>(index)];
+    const auto totalWidth = static_cast<std::uint16_t>(strideBytes_ * 8 / static_cast<std::size_t>(visual_.bitsPerPixel));
+    for (std::size_t i = 0; i < painted.size(); ++i) {
+        const Rect& r = painted[i];
+        const bool last = i + 1 == painted.size();
+        const xcb_void_cookie_t cookie = xcb_shm_put_image(
+            connection_, window_, gc_, totalWidth, static_cast<std::uint16_t>(height_), static_cast<std::uint16_t>(r.x),
+            static_cast<std::uint16_t>(r.y), static_cast<std::uint16_t>(r.width), static_cast<std::uint16_t>(r.height),
+            static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y), visual_.depth, XCB_IMAGE_FORMAT_Z_PIXMAP,
+            last ? 1 : 0, buffer.segment, 0);
+        if (last) {
+            buffer.busy = true;
+            buffer.putRequest = cookie.sequence;
+        }
+    }
+    xcb_flush(connection_);
+}
+
+// Each rectangle in the visual's format, as many rows at a time as a
+// request holds; the server has copied them before it reads the next.
+void X11Way::putInRequests(std::span<const Rect> painted)
+{
+    const std::size_t bitsPerPixel = static_cast<std::size_t>(visual_.bitsPerPixel);
+    const std::size_t longest = static_cast<std::size_t>(xcb_get_maximum_request_length(connection_)) * 4;
+    const std::size_t header = sizeof(xcb_put_image_request_t);
+    for (const Rect& r : painted) {
+        const std::size_t rowBytes = (static_cast<std::size_t>(r.width) * bitsPerPixel + 31) / 32 * 4;
+        const int rowsAtOnce = static_cast<int>(std::max<std::size_t>(1, (longest - header) / rowBytes));
+        for (int y = r.y; y < r.y + r.height; y += rowsAtOnce) {
+            const int rows = std::min(rowsAtOnce, r.y + r.height - y);
+            const PixelTarget band{canvas_.data() + static_cast<std::ptrdiff_t>(y) * width_ + r.x, width_, r.width,
+                                   rows};
+            convertArea(visual_.format, band, {0, 0, r.width, rows}, request_.data(), rowBytes);
+            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, static_cast<std::uint16_t>(r.width),
+                          static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(y),
+                          0, visual_.depth, static_cast<std::uint32_t>(rowBytes * static_cast<std::size_t>(rows)),
+                          request_.data());
+        }
+    }
+    xcb_flush(connection_);
+}
+
+}  // namespace
+
+std::unique_ptr<PixelWay> openX11Way(SDL_Window* window)
+{
+    auto way = std::make_unique<X11Way>();
+    if (!way->open(window, false))
+        return nullptr;
+    return way;
+}
+
+std::unique_ptr<PixelWay> openX11SegmentWay(SDL_Window* window)
+{
+    auto way = std::make_unique<X11Way>();
+    if (!way->open(window, true))
+        return nullptr;
+    return way;
+}
+
+}  // namespace flyby::window
