@@ -1,11 +1,11 @@
 # SPDX-FileCopyrightText: 2027 The flyby developers
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash source-path=SCRIPTDIR
-# flyby-saver --outputs on KDE's KWin, its virtual backend with two outputs:
-# each output (KWin's own screenshot of it, in its own pixels) shows the
-# reference frame at the largest whole scale it holds, and a key typed
-# through KWin's fake input (KWin has no virtual keyboard protocol) ends it
-# with 0, and every window's process with it.
+# flyby-saver --outputs on KDE's KWin, its virtual backend with two outputs
+# at scale 1.5: each output (KWin's own screenshot of it, in its own pixels)
+# shows the reference frame at the largest whole scale its pixels hold, and
+# a key typed through KWin's fake input (KWin has no virtual keyboard
+# protocol) ends it with 0, and every window's process with it.
 source "$(dirname "$0")/skip_lib.sh"
 source "$(dirname "$0")/window_lib.sh"
 source "$(dirname "$0")/kwin_lib.sh"
@@ -17,15 +17,17 @@ trap 'stop_input; stop_compositor; cleanup' EXIT
 
 kwin_prepare "$fake_key"
 "$frame_dump" 12:34:56 1 "$work/ref.ppm"
-start_kwin --width 1280 --height 1024 --output-count 2 || finish
+start_kwin --width 1000 --height 700 --output-count 2 --scale 1.5 || finish
 export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$kwin_socket
 unset DISPLAY
 
-# covers OUTPUT: the output shows the frame at scale 2, at the top and bottom
-# of a 1280x1024 output.
+# covers OUTPUT: the output shows the frame at scale 2 of its own pixels,
+# centred. Each output is 1000x700 of KWin's units at scale 1.5, 1500x1050
+# pixels: those hold the picture at scale 2, where KWin's units would hold
+# it at scale 1 only (960x600 pixels once KWin scales it up).
 covers() {
     kwin_shot "$work/$1.ppm" "$1" 2>"$work/why.$1" &&
-        ppm_check same "$work/$1.ppm" "$work/ref.ppm" 2 0 112 >"$work/why.$1" 2>&1
+        ppm_check same "$work/$1.ppm" "$work/ref.ppm" 2 110 125 >"$work/why.$1" 2>&1
 }
 both_covered() { covers Virtual-0 && covers Virtual-1; }
 check_covered() {  # WHAT
