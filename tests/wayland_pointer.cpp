@@ -10,9 +10,9 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
+
+#include "support/wayland_global.hpp"
 
 namespace {
 
@@ -23,38 +23,15 @@ const wl_interface* createTypes[] = {&wl_seat_interface, &virtualPointer};
 const wl_message managerRequests[] = {{"create_virtual_pointer", "?on", createTypes}};
 const wl_interface manager = {"zwlr_virtual_pointer_manager_v1", 1, 1, managerRequests, 0, nullptr};
 
-struct Globals {
-    wl_proxy* manager = nullptr;
-};
-
-void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t)
-{
-    if (std::strcmp(interface, manager.name) == 0)
-        static_cast<Globals*>(data)->manager =
-            static_cast<wl_proxy*>(wl_registry_bind(registry, name, &manager, 1));
-}
-void globalRemove(void*, wl_registry*, std::uint32_t) {}
-const wl_registry_listener registryListener = {global, globalRemove};
-
 }  // namespace
 
 int main()
 {
-    wl_display* display = wl_display_connect(nullptr);
-    if (display == nullptr) {
-        std::fprintf(stderr, "wayland_pointer: cannot connect to the compositor\n");
+    const auto [display, pointers] = flyby::test::bindWaylandGlobal("wayland_pointer", manager, 1);
+    if (pointers == nullptr)
         return 69;
-    }
-    Globals globals;
-    wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &registryListener, &globals);
-    wl_display_roundtrip(display);
-    if (globals.manager == nullptr) {
-        std::fprintf(stderr, "wayland_pointer: the compositor offers no virtual pointers\n");
-        return 69;
-    }
     // A null seat is the compositor's default one.
-    wl_proxy* device = wl_proxy_marshal_constructor(globals.manager, 0, &virtualPointer, nullptr, nullptr);
+    wl_proxy* device = wl_proxy_marshal_constructor(pointers, 0, &virtualPointer, nullptr, nullptr);
     if (device == nullptr || wl_display_roundtrip(display) < 0) {
         std::fprintf(stderr, "wayland_pointer: the compositor made no pointer\n");
         return 69;

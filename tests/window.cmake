@@ -52,12 +52,15 @@ if(NOT TARGET PkgConfig::WAYLAND_CLIENT)
   pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
 endif()
 add_executable(wayland_pointer wayland_pointer.cpp)
-target_link_libraries(wayland_pointer PRIVATE PkgConfig::WAYLAND_CLIENT)
+target_link_libraries(wayland_pointer PRIVATE flyby_test_support PkgConfig::WAYLAND_CLIENT)
+# Keys on KWin, which has no virtual keyboard but a fake input of its own.
+add_executable(kwin_fake_key kwin_fake_key.cpp)
+target_link_libraries(kwin_fake_key PRIVATE flyby_test_support PkgConfig::WAYLAND_CLIENT)
 
 # The window on headless Wayland compositors: its picture, keys and modes;
 # its shared-memory buffers frame after frame, and the compositor's end;
-# KWin at a fractional scale and mutter.
-foreach(script wayland wayland_shm compositors)
+# KWin at a fractional scale and mutter; flyby-saver --outputs on KWin.
+foreach(script wayland wayland_shm compositors saver_outputs_kwin)
   flyby_e2e_test(window_${script} window_${script}.sh)
   set_property(TEST window_${script} APPEND PROPERTY ENVIRONMENT
     "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")

@@ -15,7 +15,6 @@ source "$(dirname "$0")/window_lib.sh"
 source "$(dirname "$0")/sway_lib.sh"
 source "$(dirname "$0")/saver_outputs_lib.sh"
 saver="$FLYBY_BIN/flyby-saver"
-pointer_pid=
 
 export WLR_HEADLESS_OUTPUTS=2
 # Two outputs side by side: 1600x1200 holds the picture at scale 2; 2000x1300
@@ -25,22 +24,9 @@ export WLR_HEADLESS_OUTPUTS=2
 outputs=("output HEADLESS-1 mode --custom 1600x1200 position 0 0"
          "output HEADLESS-2 mode --custom 2000x1300 position 1600 0 scale 2")
 
-# start_pointer: a virtual pointer on sway's seat, kept until stop_pointer
-# (which ends the helper itself: the processes started since hold fd 9 too).
-start_pointer() {
-    rm -f "$work/pointer.in"
-    mkfifo "$work/pointer.in"
-    "$WINDOW_TEST_BIN/wayland_pointer" <"$work/pointer.in" >"$work/pointer.out" 2>&1 &
-    pointer_pid=$!
-    exec 9>"$work/pointer.in"
-    poll 10 grep -qx ready "$work/pointer.out" || { fail "no virtual pointer: $(cat "$work/pointer.out")"; finish; }
-}
-stop_pointer() {
-    exec 9>&-
-    if [ -n "$pointer_pid" ]; then kill "$pointer_pid" 2>/dev/null || true; wait "$pointer_pid" 2>/dev/null || true; fi
-    pointer_pid=
-}
-trap 'stop_pointer; stop_sway; cleanup' EXIT
+# A virtual pointer on sway's seat.
+start_pointer() { start_input virtual-pointer "$WINDOW_TEST_BIN/wayland_pointer"; }
+trap 'stop_input; stop_sway; cleanup' EXIT
 
 "$frame_dump" 12:34:56 1 "$work/ref.ppm"
 
@@ -123,7 +109,7 @@ check_covered "DISPLAY and WAYLAND_DISPLAY"
 [ -z "$(xdotool search --all --onlyvisible --name flyby-saver 2>/dev/null)" ] ||
     fail "DISPLAY and WAYLAND_DISPLAY: an X11 window"
 kill_flyby
-stop_pointer
+stop_input
 stop_sway
 
 # The README's line for sway's config, as written but for the timeout and
