@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # The window's and flyby-saver's costs beside the xscreensaver hack qix,
 # each under a private Xvfb with a window manager (evilwm), so that
 # FLYBY_FULLSCREEN=1 is the whole screen:

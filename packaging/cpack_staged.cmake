@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # Run by cpack over the files it has staged, before it packs them. The
 # files carry the modes `cmake --install` gives them, but the folders were
 # made under the builder's umask: each becomes rwxr-xr-x, as Debian's

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # `cpack -G DEB`: a Debian package of what `cmake --install` installs, its
 # dependencies computed from the programs by dpkg-shlibdeps, plus the font
 # the window writes the error report with. The same commit packaged twice

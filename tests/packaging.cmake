@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # Installing and packaging: the manual pages, the desktop entry and the
 # software-centre listing checked by their own checkers, an install into a
 # temporary DESTDIR, the Debian package built twice, examined and run, the

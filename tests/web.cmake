@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # The browser display's tests: its device-free parts compiled to WebAssembly
 # and run under node, and the page itself in Debian's chromium and firefox-esr,
 # headless, compared with the frames of a native build.

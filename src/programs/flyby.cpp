@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // flyby: the animation in a window or in the terminal, until a key.
 
 #include <unistd.h>

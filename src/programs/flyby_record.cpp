@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // flyby-record: the animation run headless for a number of frames, recorded
 // as an animated GIF, PNG frames or a Y4M stream.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # Builds encoded_frames and the frame dumper for other Debian architectures
 # with Debian's cross compilers (statically, since nothing else is installed
 # for them), runs them under qemu-user, and compares what they print and

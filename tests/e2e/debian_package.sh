@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # `cpack -G DEB`: Debian's own checker finds nothing in the package; its
 # control fields, file list and time stamps; then the package unpacked into
 # a temporary root and its programs run from there.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # The same source packaged twice gives the same .deb, byte for byte: two
 # copies of the source tree in folders of different names and depths, each
 # configured, built and packaged under another umask, time zone and locale,

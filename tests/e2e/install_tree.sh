@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # `cmake --install` into a temporary DESTDIR under two prefixes: exactly the
 # expected files, all under the prefix, and they work; then the README's own
 # install and remove recipes, which write under the build's own prefix in a

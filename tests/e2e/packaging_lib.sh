@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the install and package tests: the build and source trees, a
 # scratch directory, and checks of an installed tree (under any root).

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # flyby --help and --version (and the other programs' --version, with the
 # licence's name) print and exit 0,
 # only when alone; every other text is the animation's command line as

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # flyby-record on real files: formats, the trace, exit statuses, and that a
 # failed or interrupted run leaves no file behind.
 source "$(dirname "$0")/record_lib.sh"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # flyby-record refusing what would go wrong: a trace and an output that are
 # one file under two names, binary video on a terminal, values that would
 # break a one-line message; and --clock now.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Shared by the recorder's end-to-end scripts: the program, a work folder
 # that is removed at the end (with a background run and a tmux session the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # The run-time error report is the console's text, and the console's text
 # goes to standard output, as the old program wrote it: from the window (a
 # copy beside its text layer), from the terminal (the terminal is standard

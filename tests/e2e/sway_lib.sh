@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced after window_lib.sh or terminal_lib.sh: a headless Wayland
 # compositor of our own (sway on wlroots' headless backend, drawing with

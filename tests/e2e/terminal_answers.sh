@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # A fake terminal on a pty that answers the picture probe as told: sizes no
 # real screen has (cells of 4000x2000 pixels, a window of 2e9 pixels) and a

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # The terminal under faults, in a tmux pane with an interactive bash: Ctrl+C
 # and SIGINT end a long idle wait at once while other keys wait for the key

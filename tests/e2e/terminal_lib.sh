@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Shared by the terminal tests: a private tmux server with one pane of a
 # fixed size running a plain shell, and a wrapper that runs flyby in it and

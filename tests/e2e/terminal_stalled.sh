@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # A terminal that stops reading (a stalled ssh session, a frozen emulator),
 # played by a fake terminal on a pty: with flyby blocked writing a frame,

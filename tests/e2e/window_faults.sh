@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # The window under faults: standard output closed during a run-time error,
 # Ctrl+C and SIGINT during a long idle wait, a scale too large for any

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # flyby's window among other X clients: destroyed by one of them, it ends
 # the run with 0 as its close button does; full screen covers the screen and

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the window's end-to-end tests: a private Xvfb display, the
 # programs under test, and helpers to drive and examine the window.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # How a run in the window ends: the close button (even during a long idle
 # wait), signals, standard input given as data, and no display at all.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # The window shows the framebuffer pixel for pixel, at whole scales, and
 # letterboxed after a resize. A long frame time keeps the first frame on the

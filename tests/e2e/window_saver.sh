@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # flyby-saver in a window made for it (as xscreensaver makes one), in the
 # root window and in one of its own: the recorder's frame for the same

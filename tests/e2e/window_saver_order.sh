@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # flyby-saver's choice of window, each pair of places given together:
 # --window-id over XSCREENSAVER_WINDOW over --root over a window of its own.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # flyby-saver under a real xscreensaver daemon, run as an unprivileged user
 # (xscreensaver launches no hack as root), set up with the README's own

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # The window on a Wayland compositor with no X server at all: the frame
 # pixel for pixel, keys, full screen and back, resizing and closing, and on
