@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // first_picture [--window-id] PROGRAM [ARGS...]: launches PROGRAM and
 // prints, in milliseconds from the launch, when the X server mapped its
 // window and when the first picture was drawn in it, both as the server's

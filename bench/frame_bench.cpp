@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // One frame of the animation (spawn when due, counters, projection, clear,
 // 29 lines, key test) beside a bare clear of the framebuffer.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // frame_count WINDOW SECONDS [area]: counts the pictures drawn in an X
 // window over SECONDS, from the X server's DAMAGE reports, and prints
 // "FRAMES FPS"; with "area", each drawing request's own rectangle is

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # Size of a 300-frame recording against gifsicle -O3 of the same file.
 # Usage: bench/gif_size.sh [BUILD_DIR]   (default: build)
 set -euo pipefail

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // What recording costs: a 300-frame GIF of the default run, against the
 // cheapest thing a frame can do, clearing the 640x400 framebuffer once.
 // Both are timed in turns, each as the median of its timings and in the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # The window's and flyby-saver's costs beside the xscreensaver hack qix,
 # each under a private Xvfb with a window manager (evilwm), so that
 # FLYBY_FULLSCREEN=1 is the whole screen:
@@ -147,9 +149,9 @@ own_window() {
 # qix_delay WINDOW-OPTION...: on lane 0, the -delay that gives 60 frames a
 # second: a frame takes 1/fps, of which qix sleeps its delay and draws the rest.
 qix_delay() {
-    local fps target delay=16667 pass
+    local fps target delay=16667
     [ "$1" = -root ] && target=root || target=$2
-    for pass in 1 2; do
+    for _ in 1 2; do
         start 0 "$qix" "$@" -delay "$delay"
         sleep 1
         fps=$(DISPLAY=${displays[0]} taskset -c "${pcpus[0]}" "$count" "$target" 5 | awk '{print $2}')
@@ -163,7 +165,7 @@ qix_delay() {
 # time, each on a lane of its own (another one each round), for $seconds
 # after two seconds' start; a line for each: "SIZE NAME SHARE XSHARE FPS".
 measure() {
-    local size=$1 round=$2 p lane name window
+    local size=$1 round=$2 p lane name
     local -a names=(flyby-window qix flyby-saver) pids lanes windows c0 x0 c1 x1
     local frame=(env FLYBY_FRAME_MS=16.667 FLYBY_CLOCK=12:34:56) t0 t1 counting=()
     for p in 0 1 2; do
@@ -333,12 +335,12 @@ if [[ " $parts " == *" memory "* ]]; then
     pid=$started
     sleep 1
     echo "flyby-saver over about 100,000 frames (0.5 ms each, 640x400):"
-    t0=$(now); c0=$(cpu_ns "$pid")
+    t0=$(now); cpu0=$(cpu_ns "$pid")
     for step in 1 2 3 4 5; do
         sleep 10
-        t1=$(now); c1=$(cpu_ns "$pid")
-        echo "  after ~$((step * 20000)) frames: resident $(rss_kb "$pid") kB, CPU $(share $((c1 - c0)) "$t0" "$t1")% of one core"
-        t0=$t1; c0=$c1
+        t1=$(now); cpu1=$(cpu_ns "$pid")
+        echo "  after ~$((step * 20000)) frames: resident $(rss_kb "$pid") kB, CPU $(share $((cpu1 - cpu0)) "$t0" "$t1")% of one core"
+        t0=$t1; cpu0=$cpu1
     done
     stop_all
 fi

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # The terminal display's bytes and painting time (terminal_paint_bench), and
 # its CPU time while animating under tmux (terminal_cpu.sh, run by hand:
 # FLYBY_BIN=<dir of flyby> bash bench/terminal_cpu.sh).

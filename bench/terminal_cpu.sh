@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # CPU time of flyby animating in a 160x50 tmux pane for 10 seconds, as a
 # share of one core: utime + stime from /proc/PID/stat over wall time.
 # FLYBY_BIN=<directory of flyby> bash bench/terminal_cpu.sh [SECONDS]

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // What the terminal display writes during a flight at 160x50 cells: the
 // changed cells beside a redraw of every cell, and the time a frame's
 // painting takes.

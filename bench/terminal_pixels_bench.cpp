@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // What each terminal picture costs over a flight of 3000 frames: bytes a
 // frame written to the terminal, and the time a frame's painting takes
 // beside a bare clear of the framebuffer measured in the same run. Braille

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # CPU time of flyby animating at 50 frames a second in xterm as a VT340
 # (sixel) and in kitty (its graphics protocol) under a private Xvfb, as a
 # share of one core: utime + stime of flyby's own process over wall time.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The browser page's costs, measured in headless chromium with the
 // Performance API: main-thread time per frame while the animation runs with
 // no delay (one frame every refresh, its busiest), against an empty

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # The browser page's costs:
 #   - page weight: flyby.js and flyby.wasm gzip-compressed (goal: at most
 #     60 kB together),

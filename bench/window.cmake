@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # The window's costs are measured from outside, under Xvfb, by
 # window_perf.sh and saver_perf.sh; this is the empty-window floor they
 # compare start-up with, the watcher that times it from the X server's

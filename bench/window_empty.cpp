@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // window_empty: SDL started and an empty window opened and shown the way
 // flyby opens and draws its own (the window's framebuffer, no renderer),
 // then idle until closed. The start-up benchmarks compare flyby with this

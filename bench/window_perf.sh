@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # The window display's costs under a private Xvfb:
 #   - CPU time while it animates with no delay for 10 s (goal: < 5% of one core),
 #   (launch to the first picture is timed from the X server's events by

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # The build under emscripten (emcmake): the browser page and the device-free
 # tests, compiled to WebAssembly. Debian's emscripten works offline: nothing
 # here asks it for a port (its SDL port would be downloaded).

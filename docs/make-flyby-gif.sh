@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # Records docs/flyby.gif, the picture at the top of the README: five flights
 # at scale 2 with a fixed clock. Every option that shapes the file is given,
 # so the same flyby-record always makes the same bytes; a test records it

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // Any bytes from a terminal: the decoder turns them into strokes of the
 // known forms, invents no stroke from nothing, never holds more than it
 // has room for, and, once the input is idle, keeps nothing back.

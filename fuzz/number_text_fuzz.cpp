@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // Any text: the scan either gives a finite number and where it ended, or
 // raises one of the run-time errors a number text can raise. Anything else
 // (another exception, a sanitizer report, a broken property) is a crash.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // Any values of the FLYBY_* variables: the settings either come back within
 // the bounds each variable has, or the run is refused with a one-line
 // message that names a variable. Anything else is a crash.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // Any command line: start-up either prepares the animation and its first
 // frames run, or it stops with one of the run-time errors a command line can
 // raise. A crash, a sanitizer report or another exception is a finding.

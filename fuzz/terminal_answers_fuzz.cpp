@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // Any bytes after the picture probe's queries: the reader keeps every byte
 // that is no answer as a key, in order, invents none, reads the same keys
 // and answers whether the bytes come at once or a byte at a time, and

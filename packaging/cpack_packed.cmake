@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # Run by cpack after it has made the package. Its ar archive gives each
 # member the mode its file had on disk, made under the builder's umask:
 # each is written rw-r--r--, as dpkg-deb writes them, so the package does

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # Run by cpack over the files it has staged, before it packs them. The
 # files carry the modes `cmake --install` gives them, but the folders were
 # made under the builder's umask: each becomes rwxr-xr-x, as Debian's
@@ -9,3 +11,10 @@ foreach(path ${staged})
       OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   endif()
 endforeach()
+# Every staged file and folder gets the time SOURCE_DATE_EPOCH (which
+# cpack_options.cmake sets when the build has none): the copies of source
+# files keep their checkout's times otherwise, which the .deb's tar writes
+# over but an RPM keeps.
+if(DEFINED ENV{SOURCE_DATE_EPOCH} AND staged)
+  execute_process(COMMAND touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" ${staged} COMMAND_ERROR_IS_FATAL ANY)
+endif()

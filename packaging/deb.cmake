@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # `cpack -G DEB`: a Debian package of what `cmake --install` installs, its
 # dependencies computed from the programs by dpkg-shlibdeps, plus the font
 # the window writes the error report with. The same commit packaged twice
@@ -7,11 +9,12 @@ set(CPACK_PACKAGE_NAME flyby)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "line figure that spins and flies toward you, from the PC-9801")
 # The extended description, below the summary line.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "flyby is a faithful port of a PC-9801 animation: a line figure spins and
+set(flyby_package_description "flyby is a faithful port of a PC-9801 animation: a line figure spins and
 flies toward you, flight after flight, until a key is pressed, every frame
 as the old machine drew it. It runs in a window or in a terminal,
 flyby-record records it headless as an animated GIF, PNG frames or video,
 and flyby-saver shows it as an xscreensaver hack.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${flyby_package_description}")
 set(CPACK_PACKAGE_CONTACT "${FLYBY_PACKAGE_CONTACT}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -30,6 +33,8 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 # archive's members, gets the modes Debian's packages have.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_staged.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_packed.cmake)
+# `cpack -G RPM` makes an RPM of the same files.
+include(${CMAKE_CURRENT_LIST_DIR}/rpm.cmake)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack_options.cmake.in ${PROJECT_BINARY_DIR}/cpack_options.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_options.cmake)
 # A source release is tools/release's (the `release` target): the tracked

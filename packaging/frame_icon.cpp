@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // frame_icon: a square icon cut from recorded frames of the animation, run
 // at build time on the PNG frames flyby-record writes.
 //

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # The native programs are built the way Debian builds its own (the flags
 # dpkg-buildflags gives with hardening on): position-independent, every
 # symbol bound at start so the relocations can be made read-only

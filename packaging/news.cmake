@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # NEWS.md read once, at configure time, into what the package and the
 # software centres are told of each version:
 #   flyby_news_changelog  the entries as a Debian changelog (changelog.gz)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The run stepped from animation-frame callbacks: one frame a callback at
 // most, waits owed in time, a prompt's poll cut short by a key.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // frame_dump [--every] CLOCK FRAMES OUT.ppm [TEXT...]: runs the animation
 // headless for FRAMES frames with the clock fixed at CLOCK and writes the
 // last frame's graphics, through the palette, as a binary PPM; with --every,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The GIF image data encoder, read back with giflib's decoder: images of
 // random, run-heavy and single-colour pixels, small and large enough to
 // fill the code table many times, given in pieces of every size; and the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The keys of a Linux keyboard as PC-9801 strokes, named the same for every
 // display: every named key's stroke, and a character key held with Ctrl or
 // GRPH.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # Installing and packaging: the manual pages, the desktop entry and the
 # software-centre listing checked by their own checkers, an install into a
 # temporary DESTDIR, the Debian package built twice, examined and run, the
@@ -34,7 +36,9 @@ set(packaging_environment
 if(FLYBY_WINDOW AND FLYBY_TERMINAL AND FLYBY_RECORDER)
   flyby_e2e_test(install_tree install_tree.sh)
   flyby_e2e_test(debian_package debian_package.sh)
-  foreach(test install_tree debian_package)
+  flyby_e2e_test(install_folders install_folders.sh)
+  flyby_e2e_test(rpm_package rpm_package.sh)
+  foreach(test install_tree install_folders debian_package rpm_package)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${packaging_environment})
     # Both install from the build tree, which keeps one install manifest.
     set_property(TEST ${test} PROPERTY RESOURCE_LOCK flyby_build_install)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The quoting rule for messages: a value from outside shows on one line,
 // as given, and can neither move the cursor nor retitle the terminal.
 

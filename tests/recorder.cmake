@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # The headless recorder: formats decoded back and compared with the frames
 # of the same run, timing, the trace, and the program on real files; the
 # GIF image data encoder on its own.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The recorder's outputs read back with the libraries that read them in the
 // wild, and compared with the frames the core draws for the same run.
 

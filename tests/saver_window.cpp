@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // saver_window WIDTH HEIGHT [input-only]: a window for flyby-saver to draw
 // into, as xscreensaver makes one (or, with input-only, an InputOnly window,
 // which nothing can be drawn in). It holds the window's button presses (so

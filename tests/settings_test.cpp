@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #include "system/settings.hpp"
 
 #include <gtest/gtest.h>
@@ -57,6 +59,14 @@ TEST(Settings, TerminalGraphics)
                                                               {"braille", TerminalGraphics::braille}};
     for (const auto& [value, graphics] : cases)
         EXPECT_EQ(read({{"FLYBY_TERMINAL_GRAPHICS", value}}).terminalGraphics, graphics) << value;
+}
+
+TEST(Settings, FullscreenIsOneOrZero)
+{
+    EXPECT_TRUE(read({{"FLYBY_FULLSCREEN", "1"}}).fullscreen);
+    EXPECT_FALSE(read({{"FLYBY_FULLSCREEN", "0"}}).fullscreen);
+    for (const char* bad : {"2", "yes", "01", " 1"})
+        EXPECT_THROW(read({{"FLYBY_FULLSCREEN", bad}}), UsageError) << bad;
 }
 
 TEST(Settings, TheBoundsAreTaken)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The deadline after SIGINT or a terminating signal, in a child process
 // that never takes another step: it ends in time, with the status the run
 // would have given, after the restore it was given, even when that restore

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # The terminal display: its device-free parts, and end-to-end runs under tmux.
 flyby_test(terminal_keys LIBS flyby_terminal)
 flyby_test(terminal_picture LIBS flyby_terminal)

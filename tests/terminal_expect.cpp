@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // Prints the braille picture a terminal of the given size should show for
 // the first frame of a run: `terminal_expect COLUMNS ROWS HH:MM:SS COLOURS
 // [TEXT...]`, one line a terminal row, trailing blanks left off.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The terminal's bytes as PC-9801 key strokes.
 
 #include <gtest/gtest.h>

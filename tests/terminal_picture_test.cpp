@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The surface as braille cells, the bytes that bring a terminal to them,
 // and the colours they are shown in.
 

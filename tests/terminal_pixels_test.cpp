@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The pixel pictures: sixel and kitty images read back into pixels, the
 // probe's answers told from keys, and the choice of picture.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # The browser display's tests: its device-free parts compiled to WebAssembly
 # and run under node, and the page itself in Debian's chromium and firefox-esr,
 # headless, compared with the frames of a native build.
@@ -20,3 +22,7 @@ set_tests_properties(web_page_firefox PROPERTIES
   TIMEOUT 300
   SKIP_RETURN_CODE 77
   LABELS e2e)
+
+# The page's licences: every part named with its licence, every text it
+# points to beside it.
+add_test(NAME web_page_licences COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/page_licences.sh ${CMAKE_BINARY_DIR}/web)

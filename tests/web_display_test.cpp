@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The browser display: the RGBA picture the page draws, the box it must
 // redraw, the report's text in the embedded glyphs, and the key buffer.
 

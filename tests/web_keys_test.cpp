@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The browser's keys: DOM key values through the PC-9801 mapping the window
 // uses, so each key gives the window's stroke for it.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # The window display's tests: the device-free parts as unit tests, the
 # window itself under Xvfb.
 flyby_test(window_keys LIBS flyby_window)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // window_close_request WINDOW-ID: asks an X11 window to close the way a
 // window manager's close button does (a WM_DELETE_WINDOW client message).
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #include "displays/window/window_scaling.hpp"
 #include "displays/window/window_picture.hpp"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The page's side of flyby: the canvas at the largest whole scale that fits,
 // the keys, full screen, and the animation-frame loop that steps the
 // program. Appended to flyby.js when it is built (emcc --post-js), so it

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The animation's whole state, set by start-up and then owned by the frame
 // loop. One struct so that tests and benchmarks can hold as many as they like.

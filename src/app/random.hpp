@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's only source of randomness: a 24-bit linear congruential
 // generator seeded from the clock.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The whole program over a console, one step at a time: start-up, the frame
 // loop, and the two ways it ends. A step does start-up, or one frame (in two

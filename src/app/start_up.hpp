@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Start-up: the command line and the clock become the animation's settings
 // and seed, the screen is cleared and the figure tables filled.

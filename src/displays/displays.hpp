@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Opening the interactive displays. Each open takes the device over (and
 // the destructor of the display it returns puts it back).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // A value's bits read as another type of the same size. std::bit_cast is
 // missing from some C++ libraries this builds with (libc++ 13, under

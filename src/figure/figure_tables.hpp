@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The figure: six constant bar end points and three tables read from stored
 // data lines, scaled by 3 (the right arc mirrored).

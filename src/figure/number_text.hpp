@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one rule by which a text becomes a number: the command line, the clock
 // seed and every stored table item are read with it.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's numeric rules. Every real is an IEEE single and every
 // operation is rounded to single before the next one sees it; results that

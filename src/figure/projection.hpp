@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Rotation about the figure's centre and the perspective division that
 // makes the figure fly toward the viewer.

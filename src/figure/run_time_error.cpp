@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #include "figure/run_time_error.hpp"
 
 #include <cstdint>

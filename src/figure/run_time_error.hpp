@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's one failure mechanism: a numbered condition with a fixed
 // message. Whatever raises it, the top level reports it and exits with its

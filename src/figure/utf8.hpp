@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // UTF-8, decoded and encoded in one place: the key strokes, the text layer,
 // the terminal's bytes and the number text all read characters with it.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the program asks of a device. Each display (window, terminal,
 // recorder) implements this small set; everything else about the old

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The run-time error report: the message and the module line on the text
 // layer and the console, then, when neither input nor output is redirected,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The PC-9801 graphics screen as an in-memory surface: a 640x400 indexed
 // framebuffer with the old display's palette, its two clears and its clipped

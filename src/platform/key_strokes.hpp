@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The keyboard buffer a display keeps between key tests: a fixed ring of
 // key strokes, oldest first. A full buffer drops what comes after, as the

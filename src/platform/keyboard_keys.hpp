@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // A Linux keyboard's keys as PC-9801 key strokes, whatever device reports
 // them: a display names the key its device saw (its own key codes mapped to

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // A display with no device: frames go nowhere, no time passes and no key
 // ever comes. Reference frames, benchmarks and the fuzzer run the program on

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Frame pacing, written once for every display that shows frames in real
 // time: the steps' frames and waits laid on one timeline, and the sleep on

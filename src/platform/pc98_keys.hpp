@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The PC-9801 key strokes that the displays produce for the keys of a Linux
 // keyboard: the two-byte codes that the program's key definitions give the

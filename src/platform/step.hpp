@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // What one step of a run says comes next. Whoever owns the loop (a native
 // main, the browser's animation-frame callback, the screensaver) calls the

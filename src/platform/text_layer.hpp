@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The console's text layer over the graphics: the cells the error report is
 // written into, the cursor and the function-key row.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text layer drawn over a picture in memory: each character's glyph in
 // one colour, the cursor as an underline. Device-free: any display whose

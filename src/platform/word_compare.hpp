@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Bytes compared a machine word at a time, sixteen or sixty-four at a time
 // where the machine has SSE2: where a row of pixels first differs from

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // flyby: the animation in a window or in the terminal, until a key.
 
 #include <unistd.h>
@@ -52,9 +54,14 @@ constexpr const char* usageText =
 
 // What it prints after the table.
 constexpr const char* moreText =
+    "  NO_COLOR=ANY                   any value but empty: the terminal's picture in\n"
+    "                                 braille in its default colour, unless a pixel\n"
+    "                                 picture is forced\n"
     "\n"
     "Exit status: 0 after a key or the window closed, a run-time error's own\n"
-    "number, 64 for a bad setting, 69 when no display can be opened.\n"
+    "number, 64 for a bad setting, 69 when no display can be opened, 74 when\n"
+    "this help or the version cannot be written, 128+N when ended by signal N\n"
+    "(SIGTERM, SIGHUP, SIGQUIT).\n"
     "\n"
     "More in the manual page, man 6 flyby; recording headless: flyby-record.\n";
 

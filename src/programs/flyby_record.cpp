@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // flyby-record: the animation run headless for a number of frames, recorded
 // as an animated GIF, PNG frames or a Y4M stream.
 
@@ -52,6 +54,16 @@ std::uint64_t wholeNumber(const std::string& option, const std::string& text, st
     return value;
 }
 
+// The whole numbers --frames, --fps and --scale take: the help says them
+// and the check holds to them.
+struct WholeRange {
+    std::uint64_t low, high;
+    std::string text() const { return std::to_string(low) + " to " + std::to_string(high); }
+};
+constexpr WholeRange framesRange{1, 1'000'000'000'000ULL};
+constexpr WholeRange fpsRange{1, 1000};
+constexpr WholeRange scaleRange{1, 16};
+
 // The options as they were written, before they are checked.
 struct OptionTexts {
     std::string frames = "300", colours = "16", fps = "50", passUs = "20", scale = "1", clock = "12:34:56.00";
@@ -71,17 +83,21 @@ void declareOptions(CLI::App& app, OptionTexts& t)
                "stand for them, so a recording does not depend on where it is made.\n"
                "\n"
                "More in the manual page, man 1 flyby-record.");
-    app.add_option("--frames", t.frames, "Frames to record (default 300)")->type_name("N");
+    app.add_option("--frames", t.frames, "Frames to record, " + framesRange.text() + " (default 300)")
+        ->type_name("N");
     app.add_option("--out", t.out,
                    "Where the recording goes: .gif, .png (one numbered file per frame), .y4m, or - for Y4M "
                    "on standard output (default flyby.gif)")
         ->type_name("FILE");
     app.add_option("--colours", t.colours, "Colour mode, 16 or 8 (default 16)")->type_name("16|8");
-    app.add_option("--fps", t.fps, "Frames per second; a frame stands for 1000/N ms (default 50)")->type_name("N");
+    app.add_option("--fps", t.fps,
+                   "Frames per second, " + fpsRange.text() + "; a frame stands for 1000/N ms (default 50)")
+        ->type_name("N");
     app.add_option("--pass-us", t.passUs,
                    "What one idle pass stands for, in microseconds, 0 to 1000000 (default 20)")
         ->type_name("US");
-    app.add_option("--scale", t.scale, "Enlarge the images N times (default 1)")->type_name("N");
+    app.add_option("--scale", t.scale, "Enlarge the images N times, " + scaleRange.text() + " (default 1)")
+        ->type_name("N");
     app.add_option("--clock", t.clock, "Time of day for the random seed, or now (default 12:34:56.00)")
         ->type_name("HH:MM:SS[.hh]");
     app.add_option("--trace", t.trace, "Write one JSON line per frame to FILE (- for standard output)")
@@ -93,11 +109,11 @@ void declareOptions(CLI::App& app, OptionTexts& t)
 // The numbers and the clock; throws UsageFailure.
 void checkValues(const OptionTexts& t, flyby::recorder::RecordOptions& o)
 {
-    o.frames = wholeNumber("--frames", t.frames, 1, 1'000'000'000'000ULL);
+    o.frames = wholeNumber("--frames", t.frames, framesRange.low, framesRange.high);
     if (t.colours != "16" && t.colours != "8")
         throw UsageFailure{"--colours takes 16 or 8, not " + flyby::quoted(t.colours)};
     o.sixteenColourMode = t.colours == "16";
-    o.fps = static_cast<int>(wholeNumber("--fps", t.fps, 1, 1000));
+    o.fps = static_cast<int>(wholeNumber("--fps", t.fps, fpsRange.low, fpsRange.high));
     // As FLYBY_PASS_US: a second a pass at most, which keeps the frames of
     // an ordinary delay count within what a GIF delay holds.
     const auto pass = flyby::parseDecimal(t.passUs);
@@ -105,7 +121,7 @@ void checkValues(const OptionTexts& t, flyby::recorder::RecordOptions& o)
         throw UsageFailure{"--pass-us takes a number of microseconds from 0 to 1000000, not " +
                            flyby::quoted(t.passUs)};
     o.passMicroseconds = *pass;
-    o.scale = static_cast<int>(wholeNumber("--scale", t.scale, 1, 16));
+    o.scale = static_cast<int>(wholeNumber("--scale", t.scale, scaleRange.low, scaleRange.high));
     if (t.clock == "now") {
         o.clock = std::nullopt;  // the real time of day
     } else {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // flyby-saver: the animation as an xscreensaver hack, in the window it is
 // given (or the root window, or one of its own), until it is told to end;
 // with --outputs, in a full-screen window on each output of the desktop

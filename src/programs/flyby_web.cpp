@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // flyby in the browser: the functions the page (web/page.js) calls. The page
 // starts a run with its query's text, clock and colours, calls
 // flyby_advance from each animation-frame callback, puts the picture's

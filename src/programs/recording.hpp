@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // A whole headless run: the program recorded for a number of frames into a
 // GIF, PNG frames or a Y4M stream.

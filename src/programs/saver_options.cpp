@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // Options as a table of names; the values are read with the same care as
 // flyby's settings, and a bad one is quoted on one line.
 

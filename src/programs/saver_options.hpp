@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // flyby-saver's command line, in xscreensaver's style: every option in its
 // single- and double-dash forms, a value after a space or an '='. Plain

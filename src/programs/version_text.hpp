@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // What every program's --version prints: its name and the project's
 // version, then the licence the programs are under.

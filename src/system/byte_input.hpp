@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Standard input as the program reads it when it is not the keyboard: the
 // host's bytes, one at a time. The console (platform/display.hpp) holds one.

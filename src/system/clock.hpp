@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The time of day as the program asks for it: a reading with hundredths.
 // Declared below the program and the displays, so both can name it; runs are

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one rule for showing text from outside (a setting, an option, a file
 // name, TERM, a library's message) in a one-line message: control bytes

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #include "system/settings.hpp"
 
 #include <algorithm>
@@ -170,7 +172,8 @@ constexpr Variable variables[] = {
     {"FLYBY_COLOURS", "16|8", "force the colour mode", "16 or 8", readColours, false},
     {"FLYBY_SCALE", "N", "the window's starting scale (whole number, 1 or more)", "a whole number of 1 or more",
      readScale, false},
-    {"FLYBY_FULLSCREEN", "1", "start fullscreen", "1 (or 0)", readFullscreen, false},
+    {"FLYBY_FULLSCREEN", "1|0", "start fullscreen (1), or in a window (0, as unset)", "1 or 0", readFullscreen,
+     false},
     {"FLYBY_FRAME_MS", "MS", "time one frame stands for (default: one display refresh)",
      "a number of milliseconds above 0, up to 60000", readFrameMs, true},
     {"FLYBY_PASS_US", "US", "time one idle pass stands for (default 20)",

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // flyby's settings, read from FLYBY_* environment variables. A bad value is a
 // usage failure that names the variable and the values it takes.

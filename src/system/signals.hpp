@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Signals as the program sees them. SIGINT is Ctrl+C: a normal end at the
 // next key test. SIGTERM, SIGHUP and SIGQUIT end the run: the run's next

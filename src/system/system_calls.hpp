@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The POSIX calls that several displays need, each written once: EINTR and
 // a full non-blocking descriptor are handled here and nowhere else.

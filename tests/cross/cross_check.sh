@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # Builds encoded_frames and the frame dumper for other Debian architectures
 # with Debian's cross compilers (statically, since nothing else is installed
 # for them), runs them under qemu-user, and compares what they print and
@@ -34,8 +36,8 @@ qemu_of() { case "$1" in i686) echo qemu-i386 ;; *) echo "qemu-$1" ;; esac; }
 check() {
     local arch=$1 qemu failed=0 clock
     qemu=$(qemu_of "$arch")
-    "$arch-linux-gnu-g++" "${flags[@]}" -o "$out/encoded_frames.$arch" tests/cross/encoded_frames.cpp "${sources[@]}" &&
-        "$arch-linux-gnu-g++" "${flags[@]}" -o "$out/frame_dump.$arch" tests/frame_dump.cpp "${sources[@]}" ||
+    { "$arch-linux-gnu-g++" "${flags[@]}" -o "$out/encoded_frames.$arch" tests/cross/encoded_frames.cpp "${sources[@]}" &&
+        "$arch-linux-gnu-g++" "${flags[@]}" -o "$out/frame_dump.$arch" tests/frame_dump.cpp "${sources[@]}"; } ||
         { echo "FAIL: $arch: the cross build failed"; return 1; }
     if ! "$qemu" "$out/encoded_frames.$arch" >"$out/$arch.txt"; then
         echo "FAIL: $arch: encoded_frames did not run to its end"; failed=1
@@ -44,12 +46,12 @@ check() {
         head -n 20 "$out/$arch.diff"; failed=1
     fi
     for clock in "${clocks[@]}"; do
-        "$qemu" "$out/frame_dump.$arch" --every "$clock" 35 "$out/$arch-$clock.ppm" &&
-            cmp "$out/native-$clock.ppm" "$out/$arch-$clock.ppm" ||
+        { "$qemu" "$out/frame_dump.$arch" --every "$clock" 35 "$out/$arch-$clock.ppm" &&
+            cmp "$out/native-$clock.ppm" "$out/$arch-$clock.ppm"; } ||
             { echo "FAIL: $arch: frame_dump's frames at clock $clock differ"; failed=1; }
     done
-    "$qemu" "$out/frame_dump.$arch" --every 12:34:56 5 "$out/$arch-error.ppm" 1E39 &&
-        cmp "$out/native-error.ppm" "$out/$arch-error.ppm" ||
+    { "$qemu" "$out/frame_dump.$arch" --every 12:34:56 5 "$out/$arch-error.ppm" 1E39 &&
+        cmp "$out/native-error.ppm" "$out/$arch-error.ppm"; } ||
         { echo "FAIL: $arch: the run-time error's screen differs"; failed=1; }
     [ "$failed" -ne 0 ] ||
         echo "$arch: $(grep -c ' frame ' "$out/$arch.txt") frames, their encodings and frame_dump's frames the same as native"

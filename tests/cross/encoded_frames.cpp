@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // encoded_frames: runs the animation headless over a table of clocks and
 // command-line texts (a run-time error among them) and prints, a frame a
 // line, a hash of the frame's pixels, of its text layer and of what each

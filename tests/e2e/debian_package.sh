@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # `cpack -G DEB`: Debian's own checker finds nothing in the package; its
 # control fields, file list and time stamps; then the package unpacked into
 # a temporary root and its programs run from there.
@@ -14,7 +16,7 @@ if ! env -u SOURCE_DATE_EPOCH cpack -G DEB --config "$build/CPackConfig.cmake" -
   finish
 fi
 debs=("$work"/package/*.deb)
-[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || { fail "cpack made ${debs[*]}"; finish; }
+{ [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ]; } || { fail "cpack made ${debs[*]}"; finish; }
 deb=${debs[0]}
 arch=$(dpkg --print-architecture)
 [ "$(basename "$deb")" = "flyby_${version}_$arch.deb" ] || fail "the package is named $(basename "$deb")"
@@ -47,7 +49,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 grep -Fxq "FLYBY_PACKAGE_CONTACT:STRING=$(field Maintainer)" "$build/CMakeCache.txt" ||
   fail "the Maintainer is not FLYBY_PACKAGE_CONTACT: $(field Maintainer)"
 summary=$(field Description | head -n 1)
-[ -n "$summary" ] && [ "${#summary}" -le 80 ] || fail "the description's summary line: '$summary'"
+{ [ -n "$summary" ] && [ "${#summary}" -le 80 ]; } || fail "the description's summary line: '$summary'"
 # The font by name, the libraries as dpkg-shlibdeps found them.
 depends=$(field Depends)
 for want in unifont 'libsdl2-[^ ,]*' 'libgif[^ ,]*' 'libpng[^ ,]*' 'libtinfo[^ ,]*' libc6; do

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # The same source packaged twice gives the same .deb, byte for byte: two
 # copies of the source tree in folders of different names and depths, each
 # configured, built and packaged under another umask, time zone and locale,
@@ -12,6 +14,7 @@ jobs=${FLYBY_REPRODUCIBLE_JOBS:-4}
 copy_source() {
   mkdir -p "$1"
   if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+    # shellcheck disable=SC2016 # expanded by the inner sh
     (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
       xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
       tar --null -T - -cf -) | tar -xf - -C "$1"

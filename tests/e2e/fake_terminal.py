@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 """A terminal on a pty that answers as it is told and can stop reading.
 
 Runs COMMAND with the pty's far side as its controlling terminal and its

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the recorder's end-to-end tests that write to a FIFO.
 
 # wait_for_fifo_reader PID: true once the process is seen blocked opening a

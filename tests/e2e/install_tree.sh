@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # `cmake --install` into a temporary DESTDIR under two prefixes: exactly the
 # expected files, all under the prefix, and they work; then the README's own
 # install and remove recipes, which write under the build's own prefix in a
@@ -34,7 +36,7 @@ readme_block() {
 }
 install_recipe=$(readme_block "cmake --install build")
 remove_recipe=$(readme_block "xargs")
-[ -n "$install_recipe" ] && [ -n "$remove_recipe" ] || fail "the README has no install or remove recipe"
+{ [ -n "$install_recipe" ] && [ -n "$remove_recipe" ]; } || fail "the README has no install or remove recipe"
 prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")
 [ -n "$prefix" ] || fail "the build names no CMAKE_INSTALL_PREFIX"
 view=$prefix
@@ -67,28 +69,36 @@ if ! private_view "$work/probe.sh" >"$work/probe.log" 2>&1; then
   skip_test "the README's recipes write under $prefix in a mount namespace with an overlay over $view," \
     "which needs root (or root's rights in a namespace of this user's): $(tail -n 1 "$work/probe.log")"
 fi
-# The recipe keeps its list in the build tree: a real one is put back after.
-kept=$build/installed-files.txt
-[ -e "$kept" ] && cp -p "$kept" "$work/kept-installed-files.txt"
+# The recipes keep their lists in the build tree: real ones are put back after.
+kept=(installed-files.txt installed-folders.txt)
+for list in "${kept[@]}"; do
+  [ ! -e "$build/$list" ] || cp -p "$build/$list" "$work/kept-$list"
+done
 mkdir "$work/checkout" && ln -s "$build" "$work/checkout/build"
 cat >"$work/recipes.sh" <<RECIPES
 set -eu
 cd "$work/checkout"
+find "$view" -type d | LC_ALL=C sort >"$work/folders-before"
 ${install_recipe//sudo /}
 (cd "$upper" && find . ! -type d | sed 's|^\./||') | LC_ALL=C sort >"$work/recipe-installed"
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log"
 ${remove_recipe//sudo /}
 find "$layers/upper" ! -type d >"$work/recipe-left"
+find "$view" -type d | LC_ALL=C sort >"$work/folders-after"
 RECIPES
 if private_view "$work/recipes.sh" >"$work/recipe.log" 2>&1; then
   diff -u "$work/expected" "$work/recipe-installed" >&2 || fail "the README's install recipe installed other files"
   [ ! -s "$work/recipe-left" ] || fail "the README's remove recipe left: $(cat "$work/recipe-left")"
+  diff -u "$work/folders-before" "$work/folders-after" >&2 ||
+    fail "the README's remove recipe left other folders than were there before the install"
 else
   fail "the README's recipes: $(tail -n 5 "$work/recipe.log")"
 fi
-if [ -e "$work/kept-installed-files.txt" ]; then
-  cp -p "$work/kept-installed-files.txt" "$kept"
-else
-  rm -f "$kept"
-fi
+for list in "${kept[@]}"; do
+  if [ -e "$work/kept-$list" ]; then
+    cp -p "$work/kept-$list" "$build/$list"
+  else
+    rm -f "$build/$list"
+  fi
+done
 finish

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # What the programs print about values from outside: a crafted option, a
 # file name or TERM holding escape sequences (7-bit, and C1 controls as
 # UTF-8) shows escaped on one line, so it cannot retitle the terminal or

@@ -1,9 +1,13 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the install and package tests: the build and source trees, a
 # scratch directory, and checks of an installed tree (under any root).
 set -uo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/skip_lib.sh"
 # What check_tree runs to examine an installed tree.
+# shellcheck disable=SC2034 # for the tests that source this file
 tree_tools=(mandoc man gzip desktop-file-validate appstreamcli dpkg-parsechangelog file identify convert python3)
 
 build=${FLYBY_BUILD_DIR:?FLYBY_BUILD_DIR names the build tree}
@@ -34,7 +38,7 @@ same_files() {
 silent() {
   local label=$1 out
   shift
-  out=$("$@" 2>&1) && [ -z "$out" ] || fail "$label: $out"
+  { out=$("$@" 2>&1) && [ -z "$out" ]; } || fail "$label: $out"
 }
 
 # check_tree PREFIX_DIR: the programs, pages, desktop entry, icon and README
@@ -68,7 +72,7 @@ check_tree() {
 
   local desktop=$dir/share/applications/flyby.desktop
   silent "desktop-file-validate" desktop-file-validate "$desktop"
-  grep -qx "Exec=flyby" "$desktop" && [ -x "$dir/bin/flyby" ] || fail "the desktop entry does not start bin/flyby"
+  { grep -qx "Exec=flyby" "$desktop" && [ -x "$dir/bin/flyby" ]; } || fail "the desktop entry does not start bin/flyby"
   grep -qx "Icon=flyby" "$desktop" || fail "the desktop entry names another icon"
 
   local size
@@ -87,8 +91,16 @@ check_documents() {
   local doc=$1
   [ "$(head -n 1 "$doc/copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
     fail "the copyright file is not in Debian's format: $(head -n 1 "$doc/copyright")"
-  grep -q "^License: MIT$" "$doc/copyright" && grep -q "^License: GPL-2+$" "$doc/copyright" ||
-    fail "the copyright file does not state the MIT licence and the glyphs' GPL-2+"
+  { grep -q "^License: MIT$" "$doc/copyright" && grep -q "^License: MIT and BSD-3-clause$" "$doc/copyright"; } ||
+    fail "the copyright file does not state the MIT licence and CLI11's BSD-3-clause"
+  # Every stanza names files of the package: none is left for a file that
+  # is not installed.
+  local pattern installed
+  installed=$(find "$doc/../../.." ! -type d)
+  while IFS= read -r pattern; do
+    grep -q -x -- "$pattern" <<<"$installed" ||
+      fail "the copyright file's stanza for '$pattern' names no installed file"
+  done < <(sed -n 's/^Files: //p' "$doc/copyright" | tr ' ' '\n' | sed 's/[.[\]/\\&/g; s/\*/.*/g; s/?/./g')
   gzip -dc "$doc/changelog.gz" >"$work/changelog" || fail "changelog.gz is no gzip file"
   [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)" = "$version" ] ||
     fail "the changelog's newest entry is not $version: $(dpkg-parsechangelog -l "$work/changelog" 2>&1 | head -n 3)"
@@ -119,8 +131,8 @@ check_listing() {
   listing=$(ls "$dir"/share/metainfo/*.metainfo.xml)
   appstreamcli validate --no-net "$listing" >"$work/appstream" 2>&1 ||
     fail "appstreamcli validate $listing: $(cat "$work/appstream")"
-  grep -q '<launchable type="desktop-id">flyby.desktop</launchable>' "$listing" &&
-    [ -f "$dir/share/applications/flyby.desktop" ] || fail "the listing does not name the installed desktop entry"
+  { grep -q '<launchable type="desktop-id">flyby.desktop</launchable>' "$listing" &&
+    [ -f "$dir/share/applications/flyby.desktop" ]; } || fail "the listing does not name the installed desktop entry"
   grep -q "<project_license>MIT</project_license>" "$listing" || fail "the listing names another licence"
   grep -q "<release version=\"$version\" date=\"[0-9-]*\">" "$listing" || fail "the listing has no release $version"
   grep -q "<image>https://[^<]*/flyby.gif</image>" "$listing" || fail "the listing's screenshot is not docs/flyby.gif"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # docs/flyby.gif is what its command, docs/make-flyby-gif.sh, records.
 set -uo pipefail
 source_dir=${FLYBY_SOURCE_DIR:?}

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # flyby-record on real files: formats, the trace, exit statuses, and that a
 # failed or interrupted run leaves no file behind.
 source "$(dirname "$0")/record_lib.sh"
@@ -28,7 +30,7 @@ lines=$("$record" --frames 60 --trace - --out /dev/null | grep -c '^{"frame":[0-
 # Usage errors: a one-line reason and a pointer to --help, nothing written.
 mkdir usage && cd usage || exit 1
 expect_status 64 "$record" --bogus
-grep -q "^flyby-record: " "$work/err" && grep -q -- "--help" "$work/err" || fail "no usage message: $(cat "$work/err")"
+{ grep -q "^flyby-record: " "$work/err" && grep -q -- "--help" "$work/err"; } || fail "no usage message: $(cat "$work/err")"
 expect_status 64 "$record" --frames 0
 expect_status 64 "$record" --colours 4
 expect_status 64 "$record" --out a.txt
@@ -42,6 +44,26 @@ expect_status 0 "$record" --help >/dev/null
 help=$("$record" --help)
 grep -q -- "--clock" <<<"$help" || fail "--help does not list the options"
 ! grep -q "FLYBY_[A-Z]" <<<"$help" || fail "--help lists variables flyby-record does not read: $(grep "FLYBY_[A-Z]" <<<"$help")"
+# The range the help gives each number is the one the options take and the
+# one the manual page gives: its ends pass (but a trillion frames), one
+# beyond either end is refused.
+page=$(sed 's/\\-/-/g' "$(dirname "$0")/../../man/flyby-record.1.in")
+for option in --frames --fps --scale; do
+  range=$(grep -E -- "^ +$option N " <<<"$help" | grep -Eo '[0-9]+ to [0-9]+' | head -n 1)
+  [ -n "$range" ] || { fail "--help gives no range for $option"; continue; }
+  low=${range%% to *} high=${range##* to }
+  awk -v entry=".BI $option " 'index($0, entry) == 1 { inside = 1; next } /^\.TP/ { inside = 0 } inside' <<<"$page" |
+    tr '\n' ' ' | grep -q "from $low to $high" || fail "flyby-record(1) does not give $option the range $range"
+  expect_status 64 "$record" "$option" "$((low - 1))" --out /dev/null
+  expect_status 64 "$record" "$option" "$((high + 1))" --out /dev/null
+  grep -q "from $low to $high" "$work/err" || fail "$option $((high + 1)): not the help's range: $(cat "$work/err")"
+  if [ "$option" = --frames ]; then
+    expect_status 0 "$record" --frames "$low" --out /dev/null
+  else
+    expect_status 0 "$record" --frames 1 "$option" "$low" --out /dev/null
+    expect_status 0 "$record" --frames 1 "$option" "$high" --out /dev/null
+  fi
+done
 
 # Output that cannot be created, and output that cannot be written.
 expect_status 73 "$record" --frames 2 --out /nonexistent-dir/a.gif
@@ -72,7 +94,7 @@ file png/f-0002.png | grep -q "PNG image data, 640 x 400, 4-bit colormap" || fai
 # folder (O_TMPFILE) shows among the process's descriptors.
 wait_for_output_open() {  # PID FOLDER
   for _ in $(seq 1 600); do
-    ls -l "/proc/$1/fd" 2>/dev/null | grep -q "$work/$2/" && return 0
+    find "/proc/$1/fd" -mindepth 1 -printf '%l\n' 2>/dev/null | grep -q "$work/$2/" && return 0
     sleep 0.05
   done
   return 1

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # flyby-record refusing what would go wrong: a trace and an output that are
 # one file under two names, binary video on a terminal, values that would
 # break a one-line message; and --clock now.
@@ -66,5 +68,6 @@ grep -q "terminal" "$work/tty-err" 2>/dev/null || fail "the refusal does not nam
 expect_status 0 sh -c "'$record' --frames 2 --out - | head -c 9 >head.txt"
 [ "$(cat head.txt)" = "YUV4MPEG2" ] || fail "Y4M to a pipe is not written"
 
-[ "$failures" -eq 0 ] && echo "record_faults: all checks passed"
-exit "$failures"
+# A count of failures is no exit status: 256 of them would read as 0.
+[ "$failures" -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
+echo "record_faults: all checks passed"

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Shared by the recorder's end-to-end scripts: the program, a work folder
 # that is removed at the end (with a background run and a tmux session the
 # script may leave), and the checks' counting.
@@ -6,9 +9,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/skip_lib.sh"
 require_tools file
 set -uo pipefail
 
+# shellcheck disable=SC2034 # for the tests that source this file
 record="${FLYBY_RECORD_BIN:?}/flyby-record"
 work=$(mktemp -d "${TMPDIR:-/tmp}/flyby-record-e2e.XXXXXX")
 pid=""
+# shellcheck disable=SC2034 # for the tests that source this file
 session="flyby-record-e2e-$$"
 # A tmux server of the test's own, its socket in the work folder: never a
 # session added to a server the user runs.
@@ -34,6 +39,6 @@ expect_status() {
 # Nothing but the named files is in the directory (temp files included).
 expect_only() {
   local listing
-  listing=$(ls -A "$1" | tr '\n' ' ')
+  listing=$(find "$1" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | tr '\n' ' ')
   [ "$listing" = "$2" ] || fail "$1 holds '$listing', wanted '$2'"
 }

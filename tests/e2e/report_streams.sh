@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # The run-time error report is the console's text, and the console's text
 # goes to standard output, as the old program wrote it: from the window (a
 # copy beside its text layer), from the terminal (the terminal is standard
@@ -17,7 +19,7 @@ input=$work/empty
 expect_report() {
     local label=$1 stream=$2 other=$3 status=$4
     [ "$status" = 6 ] || fail "$label: status $status, want 6"
-    grep -q "$message" "$stream" && grep -q '^module=FLYBY    at address ' "$stream" ||
+    { grep -q "$message" "$stream" && grep -q '^module=FLYBY    at address ' "$stream"; } ||
         fail "$label: the report is not on $(basename "$stream"): $(head -c 300 "$stream")"
     ! grep -q "ERR=" "$other" || fail "$label: the report is on $(basename "$other") too"
 }
@@ -34,6 +36,7 @@ expect_report window "$work/window.stdout" "$work/window.stderr" "$status"
 # typescript is all that reached it; standard error a file.
 command -v script >/dev/null || { fail "script (util-linux) is not installed"; finish; }
 status=0
+# shellcheck disable=SC2016 # expanded by the shell script starts
 TERM=xterm-256color FLYBY_BIN_FLYBY=$flyby INPUT_FILE=$input STDERR_FILE=$work/terminal.stderr \
     script -qec 'env -u DISPLAY -u WAYLAND_DISPLAY FLYBY_DISPLAY=terminal FLYBY_CLOCK=12:34:56 \
         "$FLYBY_BIN_FLYBY" -- 1E39 <"$INPUT_FILE" 2>"$STDERR_FILE"' /dev/null \
@@ -42,7 +45,7 @@ expect_report terminal "$work/terminal.stdout" "$work/terminal.stderr" "$status"
 [ ! -s "$work/terminal.stderr" ] || fail "terminal: standard error holds $(head -c 300 "$work/terminal.stderr")"
 
 # The recorder: standard output unless it carries the recording or the trace.
-cd "$work"
+cd "$work" || exit 1
 while read -r stdout_holds args; do
     read -ra words <<<"$args"
     status=0

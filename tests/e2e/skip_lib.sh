@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2027 The flyby developers
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the end-to-end tests: a test whose tool is missing is skipped
 # with the reason, never failed. CTest reads the status 77 as a skip
 # (flyby_e2e_test sets SKIP_RETURN_CODE).

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced after window_lib.sh or terminal_lib.sh: a headless Wayland
 # compositor of our own (sway on wlroots' headless backend, drawing with
 # pixman, no XWayland), and helpers to look at its window tree. sway refuses
@@ -53,6 +56,7 @@ start_sway() {
         as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
     fi
     chmod 700 "$sway_runtime"
+    # shellcheck disable=SC2154 # $work is the sourcing library's
     env -i PATH="$PATH" XDG_RUNTIME_DIR="$sway_runtime" WLR_BACKENDS=headless WLR_RENDERER=pixman \
         WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS="${WLR_HEADLESS_OUTPUTS:-1}" "${as_user[@]}" sway -c "$sway_runtime/config" >"$work/sway.log" 2>&1 &
     sway_pid=$!

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # A fake terminal on a pty that answers the picture probe as told: sizes no
 # real screen has (cells of 4000x2000 pixels, a window of 2e9 pixels) and a
 # window of 1x1 pixels get braille, drawn at once, and a key ends the run
@@ -23,7 +26,7 @@ while IFS='|' read -r name answer pixels want; do
     [[ $verdict == "status=0 "* ]] ||
         { echo "FAIL: $name: a key did not end the run with 0" >&2; failures=$((failures + 1)); }
     ms=$(sed -n 's/.* ms=\([^ ]*\).*/\1/p' <<<"$verdict")
-    [ -n "$ms" ] && [ "$ms" -le 2000 ] ||
+    { [ -n "$ms" ] && [ "$ms" -le 2000 ]; } ||
         { echo "FAIL: $name: ended $ms ms after the key" >&2; failures=$((failures + 1)); }
 done <<'CASES'
 a real cell size|\e[6;20;10t|0x0|sixel

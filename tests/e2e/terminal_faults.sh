@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # The terminal under faults, in a tmux pane with an interactive bash: Ctrl+C
 # and SIGINT end a long idle wait at once while other keys wait for the key
 # test, and SIGHUP ends it with its status; a job stopped, continued in the
@@ -30,7 +33,7 @@ reads=$(io_count idle rchar)
 writes=$(io_count idle syscw)
 tm send-keys -t t a
 wait_for 10 count_above idle rchar "$reads" || fail "idle: the key was not read"
-wait_for 10 waiting idle && [ "$(io_count idle syscw)" = "$writes" ] ||
+{ wait_for 10 waiting idle && [ "$(io_count idle syscw)" = "$writes" ]; } ||
     fail "idle: a key other than Ctrl+C ended the wait"
 tm send-keys -t t C-c
 ended_well idle 3

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # shellcheck source-path=SCRIPTDIR
 # flyby's sixel picture in foot, a Wayland terminal, under a headless sway,
 # the animation at its own pace: frame after frame, with the window focused

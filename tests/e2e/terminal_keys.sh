@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Keys in a tmux pane: the ones that end flyby end it with status 0 and leave
 # nothing of their bytes for the shell; GRPH+RETURN and CTRL+cursor do not
 # end it; a key typed before the start ends it after the first frame; the

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Shared by the terminal tests: a private tmux server with one pane of a
 # fixed size running a plain shell, and a wrapper that runs flyby in it and
 # records what is needed afterwards. Sourced, not run.
@@ -70,18 +73,6 @@ start_pane() {
         "env TERM=$term PS1='$ ' FLYBY_BIN='$FLYBY_BIN' bash --norc --noprofile" \; \
         set -g status off \; set -g window-size manual ||
         fail "tmux cannot start"
-    wait_for 10 prompt_shown || fail "no shell prompt"
-}
-
-pane() {
-    local term=tmux-256color
-    infocmp "$term" >/dev/null 2>&1 || term=screen-256color
-    tm -f /dev/null new-session -d -x "$1" -y "$2" -s t \
-        "env PS1='$ ' FLYBY_BIN='$FLYBY_BIN' bash --norc --noprofile" \; \
-        set -g status off \; set -g default-terminal "$term" \; set -g window-size manual ||
-        fail "tmux cannot start"
-    # The first pane was made before default-terminal: make a fresh one.
-    tm respawn-pane -k -t t "env PS1='$ ' FLYBY_BIN='$FLYBY_BIN' bash --norc --noprofile" || fail "tmux respawn"
     wait_for 10 prompt_shown || fail "no shell prompt"
 }
 

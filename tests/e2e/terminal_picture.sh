@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # The picture in a tmux pane: the first frame's braille cells exactly, again
 # after the pane is resized (also to a single cell), and the terminal put
 # back after SIGTERM.

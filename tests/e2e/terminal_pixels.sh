@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # shellcheck source-path=SCRIPTDIR
 # The pixel pictures in real terminals under Xvfb: xterm as a VT340 (sixel)
 # and kitty (its graphics protocol) run flyby with a fixed clock; a

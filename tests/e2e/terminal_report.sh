@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # A run-time error in a tmux pane: the report on the main screen, where it
 # stays after the end, the prompt answered by a key, exit status 6; with
 # standard input redirected no prompt and no wait.

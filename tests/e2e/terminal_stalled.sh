@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # A terminal that stops reading (a stalled ssh session, a frozen emulator),
 # played by a fake terminal on a pty: with flyby blocked writing a frame,
 # SIGTERM and SIGHUP end it with 128 + the signal, SIGINT (Ctrl+C from
@@ -28,7 +31,7 @@ for case in SIGTERM:143 SIGHUP:129 SIGINT:0 '\x03:0' q:0; do
     status=$(sed -n 's/.*status=\([^ ]*\).*/\1/p' <<<"$verdict")
     ms=$(sed -n 's/.* ms=\([^ ]*\).*/\1/p' <<<"$verdict")
     [ "$status" = "$want" ] || { echo "FAIL: $signal with the output blocked: status $status, want $want" >&2; failures=$((failures + 1)); }
-    [ -n "$ms" ] && [ "$ms" -ge 0 ] && [ "$ms" -le 500 ] ||
+    { [ -n "$ms" ] && [ "$ms" -ge 0 ] && [ "$ms" -le 500 ]; } ||
         { echo "FAIL: $signal with the output blocked: ended after $ms ms" >&2; failures=$((failures + 1)); }
     [[ $verdict == *modes=kept* ]] ||
         { echo "FAIL: $signal with the output blocked: the terminal's modes were not put back" >&2; failures=$((failures + 1)); }

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # The window under faults: standard output closed during a run-time error,
 # Ctrl+C and SIGINT during a long idle wait, a scale too large for any
 # screen, and an X server that stops or dies.
@@ -32,7 +35,7 @@ w=$(window_of_flyby)
 [ -n "$w" ] || fail "99999999: no window"
 focus "$w"
 xdotool key a
-events_handled "$w" && running || fail "99999999: a key other than Ctrl+C ended the idle wait"
+{ events_handled "$w" && running; } || fail "99999999: a key other than Ctrl+C ended the idle wait"
 start=$(date +%s%N)
 xdotool key ctrl+c
 wait_exit 5
@@ -53,7 +56,7 @@ for scale in 51 1000000; do
     w=$(window_of_flyby)
     if [ -n "$w" ]; then
         eval "$(xdotool getwindowgeometry --shell "$w")"
-        [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 800 ] || fail "FLYBY_SCALE=$scale: the window is ${WIDTH}x$HEIGHT"
+        { [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 800 ]; } || fail "FLYBY_SCALE=$scale: the window is ${WIDTH}x$HEIGHT"
     else
         wait_exit 1
         fail "FLYBY_SCALE=$scale: no window (status $status: $(cat "$work/err"))"
@@ -74,7 +77,7 @@ for program in flyby flyby-saver; do
     FLYBY_CLOCK=12:34:56 FLYBY_SCALE=1 "$FLYBY_BIN/$program" </dev/null >/dev/null 2>"$work/err" &
     flyby_pid=$!
     w=$(window_of_flyby "$program")
-    [ -n "$w" ] && frames_drawn "$w" 2 || fail "$program: no frames drawn"
+    { [ -n "$w" ] && frames_drawn "$w" 2; } || fail "$program: no frames drawn"
     # The server stopped in the middle of the animation: flyby is soon held
     # up waiting for it.
     kill -STOP "$xvfb_pid"
@@ -98,7 +101,7 @@ wait_bounded "$xvfb_pid" 5 "Xvfb after SIGKILL" || true
 xvfb_pid=
 wait_exit 10
 [ "$status" = 69 ] || fail "the X server died: status $status, want 69"
-[ "$(wc -l <"$work/err")" = 1 ] && grep -q '^flyby: the display went away' "$work/err" ||
+{ [ "$(wc -l <"$work/err")" = 1 ] && grep -q '^flyby: the display went away' "$work/err"; } ||
     fail "the X server died: the message is not one line: $(cat "$work/err")"
 
 finish

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # flyby's window among other X clients: destroyed by one of them, it ends
 # the run with 0 as its close button does; full screen covers the screen and
 # shows the frames on a bare X server (no window manager to carry out SDL's
@@ -25,7 +28,7 @@ done
 # shows WINDOW WIDTH HEIGHT SCALE LEFT TOP: the window is WIDTH x HEIGHT and
 # holds the first frame at SCALE, black around it.
 shows() {
-    screenshot "$1" "$work/shot.ppm" && ppm_check size "$work/shot.ppm" "$2" "$3" ||
+    { screenshot "$1" "$work/shot.ppm" && ppm_check size "$work/shot.ppm" "$2" "$3"; } ||
         { echo "the window is not ${2}x$3" >"$work/why"; return 1; }
     ppm_check same "$work/shot.ppm" "$work/ref.ppm" "$4" "$5" "$6" >"$work/why" 2>&1
 }

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # The window shows every frame exactly as the framebuffer holds it, not only
 # the first, at scale 1 and at scale 2: a short frame time and screenshots
 # over several seconds, each of which must be one of the reference frames,

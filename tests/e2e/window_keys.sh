@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Keys typed into the window end the run as the old keyboard's did: what
 # delivers a character or a key code ends it (status 0); shift-type keys
 # alone, GRPH with RETURN, ESC, BS or TAB, CTRL or GRPH with cursor and

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the window's end-to-end tests: a private Xvfb display, the
 # programs under test, and helpers to drive and examine the window.
@@ -12,7 +14,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
 : "${FLYBY_BIN:?FLYBY_BIN names the directory of the built flyby}"
 : "${WINDOW_TEST_BIN:?WINDOW_TEST_BIN names the directory of frame_dump}"
 flyby="$FLYBY_BIN/flyby"
+# shellcheck disable=SC2034 # for the tests that source this file
 frame_dump="$WINDOW_TEST_BIN/frame_dump"
+# shellcheck disable=SC2034 # for the tests that source this file
 close_request="$WINDOW_TEST_BIN/window_close_request"
 
 work=$(mktemp -d)
@@ -89,7 +93,8 @@ start_xvfb() {
         echo "cannot start Xvfb: $(cat "$work/xvfb.log")" >&2
         exit 1
     fi
-    export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
+    DISPLAY=":$(tr -d '[:space:]' <"$number_file")"; export DISPLAY
+    # shellcheck disable=SC2034 # for the tests that source this file
     tcp_display="localhost$DISPLAY"
     unset WAYLAND_DISPLAY
     if ! poll 30 xdotool getdisplaygeometry >/dev/null 2>&1; then
@@ -120,6 +125,7 @@ stopped() { ! running; }
 
 # wait_exit SECONDS: sets `status` to flyby's exit status once it has ended
 # within SECONDS, else to "running".
+# shellcheck disable=SC2034 # status is the caller's to read
 wait_exit() {
     status=running
     poll "$1" stopped || return 0
@@ -148,6 +154,7 @@ kill_flyby() {
 # replaces it by another while it sets up its renderer; only the one drawn
 # in (not all white) is flyby's for good. Polled here: xdotool's own --sync
 # looks only every half second.
+# shellcheck disable=SC2120 # the window's title is optional
 window_of_flyby() {
     local deadline=$((SECONDS + 30)) id
     while [ "$SECONDS" -lt "$deadline" ] && running; do

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # How a run in the window ends: the close button (even during a long idle
 # wait), signals, standard input given as data, and no display at all.
 source "$(dirname "$0")/window_lib.sh"
@@ -58,7 +61,7 @@ flyby_stdin=/dev/null start_flyby FLYBY_CLOCK=12:34:56 --
 w=$(window_of_flyby)
 [ -n "$w" ] || fail "/dev/null run: no window"
 # Input that were the keyboard would end the run after its first frame.
-frames_drawn "$w" 3 && running || fail "input from /dev/null ended the run"
+{ frames_drawn "$w" 3 && running; } || fail "input from /dev/null ended the run"
 kill -INT "$flyby_pid"
 wait_exit 10
 [ "$status" = 0 ] || fail "/dev/null run then SIGINT: status $status, want 0"
@@ -68,7 +71,7 @@ wait_exit 10
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY "$flyby" </dev/null >/dev/null 2>"$work/err" || status=$?
 [ "$status" = 69 ] || fail "no display: status $status, want 69"
-grep -q FLYBY_DISPLAY "$work/err" && grep -q flyby-record "$work/err" ||
+{ grep -q FLYBY_DISPLAY "$work/err" && grep -q flyby-record "$work/err"; } ||
     fail "no display: the message names neither FLYBY_DISPLAY nor flyby-record: $(cat "$work/err")"
 
 # The window forced where none can open: 69, and SDL's reason. The display

@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2027 The flyby developers
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # flyby in another IPC namespace that shares the X server's socket (as a
 # container may), where the next SysV segment id is that of a foreign
 # segment of the server's namespace, full of red: the window shows its own

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # The window shows the framebuffer pixel for pixel, at whole scales, and
 # letterboxed after a resize. A long frame time keeps the first frame on the
 # screen while it is examined.
@@ -11,7 +14,7 @@ check_first_frame() {  # CLOCK SCALE
     w=$(window_of_flyby)
     if [ -z "$w" ]; then fail "clock $clock scale $scale: no window"; kill_flyby; return; fi
     eval "$(xdotool getwindowgeometry --shell "$w")"
-    [ "$WIDTH" = $((640 * scale)) ] && [ "$HEIGHT" = $((400 * scale)) ] ||
+    { [ "$WIDTH" = $((640 * scale)) ] && [ "$HEIGHT" = $((400 * scale)) ]; } ||
         fail "scale $scale: window is ${WIDTH}x$HEIGHT"
     poll 30 shot_matches "$w" "$work/ref.ppm" "$scale" 0 0 ||
         fail "clock $clock scale $scale: the window differs from the reference frame: $(cat "$work/why")"

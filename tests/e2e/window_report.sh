@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # A run-time error is reported on the window's text layer and on standard
 # output; the prompt waits for a key; the run exits with the error's number.
 source "$(dirname "$0")/window_lib.sh"

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # flyby-saver in a window made for it (as xscreensaver makes one), in the
 # root window and in one of its own: the recorder's frame for the same
 # clock, letterboxed at the largest whole scale or shrunk in a preview;
@@ -23,7 +26,7 @@ start_helper() {
 tell_helper() {
     local answer
     echo "$*" >&7
-    read -r -t 30 answer <&8 && [ "$answer" = ok ] || fail "the helper did not do: $*"
+    { read -r -t 30 answer <&8 && [ "$answer" = ok ]; } || fail "the helper did not do: $*"
 }
 stop_helper() {
     exec 7>&- 8<&-
@@ -88,7 +91,7 @@ drawn_in() { shot "$target" && ! ppm_check pixel "$work/shot.ppm" 0 0 404040; }
 start_drawing_saver() {
     tell_helper cover
     tell_helper uncover
-    shot "$target" && ppm_check pixel "$work/shot.ppm" 0 0 404040 || fail "the window was not wiped grey"
+    { shot "$target" && ppm_check pixel "$work/shot.ppm" 0 0 404040; } || fail "the window was not wiped grey"
     start_saver "$@"
     poll 30 drawn_in || fail "flyby-saver $*: nothing drawn in the window"
 }
@@ -100,6 +103,7 @@ elapsed_ms() { echo $((($(date +%s%N) - $1) / 1000000)); }
 
 # The window's sizes: whole scales with black bars, and a preview.
 for size in "640 400 1 0 0" "1280 800 2 0 0" "1300 820 2 10 10" "700 500 1 30 50"; do
+    # shellcheck disable=SC2086 # split into its numbers on purpose
     set -- $size
     start_helper "$1" "$2"
     start_saver -- -window-id "$target"
@@ -190,7 +194,7 @@ kill_flyby
 for setting in FLYBY_CLOCK=25:00:00 FLYBY_FRAME_MS=0 FLYBY_PASS_US=x; do
     status=0
     env "$setting" "$saver" --window-id "$target" </dev/null >/dev/null 2>"$work/err" || status=$?
-    [ "$status" = 64 ] && grep -q "^flyby-saver: bad ${setting%%=*}=" "$work/err" ||
+    { [ "$status" = 64 ] && grep -q "^flyby-saver: bad ${setting%%=*}=" "$work/err"; } ||
         fail "$setting: status $status: $(cat "$work/err")"
 done
 stop_helper
@@ -199,7 +203,7 @@ stop_helper
 start_helper 640 400 input-only
 status=0
 timeout 20 "$saver" --window-id "$target" </dev/null >/dev/null 2>"$work/err" || status=$?
-[ "$status" = 69 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q '^flyby-saver: .*InputOnly' "$work/err" ||
+{ [ "$status" = 69 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q '^flyby-saver: .*InputOnly' "$work/err"; } ||
     fail "an InputOnly window: status $status, want 69 and one line: $(cat "$work/err")"
 stop_helper
 
@@ -215,7 +219,7 @@ for case in "64|--delay x" "64|--delay 100000000" "64|--colours 4" "64|--window-
 done
 status=0
 XSCREENSAVER_WINDOW=junk "$saver" </dev/null >/dev/null 2>"$work/err" || status=$?
-[ "$status" = 64 ] && grep -q XSCREENSAVER_WINDOW "$work/err" ||
+{ [ "$status" = 64 ] && grep -q XSCREENSAVER_WINDOW "$work/err"; } ||
     fail "XSCREENSAVER_WINDOW=junk: status $status: $(cat "$work/err")"
 
 # The settings page offers only options the program takes: each arg and

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # flyby-saver's choice of window, each pair of places given together:
 # --window-id over XSCREENSAVER_WINDOW over --root over a window of its own.
 # The one chosen shows the recorder's frame; the other stays as it was.
@@ -28,7 +31,7 @@ xdotool windowmove "$B" 640 420
 grey_again() {
     printf 'size 641 401\nsize 640 400\n' >&7
     printf 'size 641 401\nsize 640 400\n' >&8
-    poll 10 untouched "$A" && poll 10 untouched "$B" || fail "the windows are not grey again"
+    { poll 10 untouched "$A" && poll 10 untouched "$B"; } || fail "the windows are not grey again"
 }
 
 shot() {

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # flyby-saver under a real xscreensaver daemon, run as an unprivileged user
 # (xscreensaver launches no hack as root), set up with the README's own
 # ~/.xscreensaver: activated, the screen shows flyby's picture; deactivated,
@@ -17,7 +20,7 @@ readme_path=/usr/local/libexec/xscreensaver/flyby-saver
 chmod 711 "$work"
 home="$work/home"
 mkdir "$home"
-awk '/^```$/ { if (inside) { if (index(block, "programs:")) { printf "%s", block; exit } inside = 0 }
+awk '/^```/ { if (inside) { if (index(block, "programs:")) { printf "%s", block; exit } inside = 0 }
                else { inside = 1; block = "" }; next }
      inside { block = block $0 "\n" }' "$readme" >"$work/recipe"
 grep -q "$readme_path" "$work/recipe" || { fail "the README shows no ~/.xscreensaver naming $readme_path"; finish; }

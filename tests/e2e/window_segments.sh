@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2027 The flyby developers
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # The X server stopped in the middle of a storm of resizes, then flyby
 # ended by SIGTERM or by SIGKILL: once the server goes on, no shared memory
 # segment flyby made is left (ipcs -m), over the Unix socket and over TCP;

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # The X server stopped (SIGSTOP) while flyby and flyby-saver draw: SIGINT,
 # which is Ctrl+C, ends either within half a second with 0, as it would
 # with the server answering.

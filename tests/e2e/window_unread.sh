@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2027 The flyby developers
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # The X server stopped (SIGSTOP) right after it was sent a frame it has not
 # read: flyby may paint the next frame into its other buffer, but then
 # writes into neither buffer the server still holds until the server has

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # The window on a Wayland compositor with no X server at all: the frame
 # pixel for pixel, keys, full screen and back, resizing and closing, and on
 # an output at scale 2 the picture at a whole scale of the output's own
@@ -15,7 +18,7 @@ only_own_message() {  # NAME PROGRAM [VAR=value...]
     env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER "$@" "$program" \
         </dev/null >"$work/none.out" 2>"$work/none.err" || rc=$?
     [ "$rc" = 69 ] || fail "$name with no display: status $rc, want 69"
-    [ "$(wc -l <"$work/none.err")" = 1 ] && grep -q "^${program##*/}: " "$work/none.err" ||
+    { [ "$(wc -l <"$work/none.err")" = 1 ] && grep -q "^${program##*/}: " "$work/none.err"; } ||
         fail "$name with no display printed more than its own line: $(head -c 600 "$work/none.err")"
 }
 only_own_message flyby-saver "$saver"
@@ -37,6 +40,7 @@ wl_shot() {
 # corner at LEFT,TOP of the window, black around it.
 window_shows() {
     window_up || return 1
+    # shellcheck disable=SC2086 # split into its numbers on purpose
     set -- "$@" $rect
     wl_shot "$work/shot.ppm" "$5" "$6" "$7" "$8" &&
         ppm_check same "$work/shot.ppm" "$1" "$2" "$3" "$4" >"$work/why" 2>&1
@@ -45,6 +49,7 @@ output_shows() {  # REF SCALE LEFT TOP: the whole output
     wl_shot "$work/shot.ppm" && ppm_check same "$work/shot.ppm" "$@" >"$work/why" 2>&1
 }
 fullscreen_is() { window_up && [ "${rect##* }" = "$1" ]; }
+# shellcheck disable=SC2086 # split into its numbers on purpose
 size_is() { window_up && set -- "$1" "$2" $rect && [ "$5 $6" = "$1 $2" ]; }
 close_window() {  # WHAT
     swaymsg "[pid=$flyby_pid] kill" >/dev/null
@@ -86,6 +91,7 @@ fi
 # that counts ends it with 0.
 frames_changed() {  # COUNT: the window's picture changes COUNT times
     local left=$1 deadline=$((SECONDS + 30))
+    # shellcheck disable=SC2086 # split into its numbers on purpose
     window_up && set -- $rect && wl_shot "$work/was.ppm" "$1" "$2" "$3" "$4" || return 1
     while [ "$left" -gt 0 ]; do
         [ "$SECONDS" -lt "$deadline" ] && running || return 1
@@ -99,7 +105,7 @@ frames_changed() {  # COUNT: the window's picture changes COUNT times
 start_flyby FLYBY_CLOCK=12:34:56 FLYBY_SCALE=1 --
 if wait_window "keys"; then
     for modifier in shift ctrl alt logo; do wl_type -M "$modifier" -m "$modifier"; done
-    frames_changed 5 && running || fail "a modifier alone ended the run (or no frames came)"
+    { frames_changed 5 && running; } || fail "a modifier alone ended the run (or no frames came)"
     wl_type a
     wait_exit 10
     [ "$status" = 0 ] || fail "the key a: status $status, want an end with status 0"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # silent.sh COMMAND...: passes when COMMAND succeeds and prints nothing, so
 # a checker's warnings and hints fail the test as its errors do. Skipped
 # with the reason when COMMAND is not installed.

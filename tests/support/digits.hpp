@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Compares a single with a decimal written to some number of digits: the
 // value printed to as many significant digits must read the same.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program run with no device, stepped by hand: a fixed clock, a screen
 // of its own and a display that the caller gives (one that shows nothing by

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // A display without a device for tests: it keeps what the program showed
 // and hands out key strokes from a script.

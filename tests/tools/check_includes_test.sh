@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 # tools/check-includes passes on the tree as it is and fails on each wrong
 # include planted in a copy of it.
 set -euo pipefail

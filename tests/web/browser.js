@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // Debian's chromium, or Debian's firefox-esr through WebDriver BiDi, both
 // headless and driven by puppeteer-core (no browser is downloaded): the one
 // way the page's tests and benchmark open a browser. FLYBY_BROWSER picks

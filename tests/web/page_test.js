@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The browser page in headless chromium (or firefox-esr, with
 // FLYBY_BROWSER=firefox), served from 127.0.0.1: its canvas
 // against the native build's frame for the same clock, the keys that end

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // A static file server for the page's tests and benchmark: one folder, on
 // 127.0.0.1 at a port the system picks, GET and HEAD only, nothing outside
 // the folder.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The change box, row by row: the first differing byte from the left and
 // the last from the right, sixteen bytes a step where SSE2 is there.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // What changed between two frames: the smallest box holding every pixel in
 // which they differ, and each row's differing span, so that a writer can

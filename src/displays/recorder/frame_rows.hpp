@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // A recorded frame as the writers read it: the screen's colour numbers, one
 // 640-pixel row after another, and a row widened for a scaled picture.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The format choice and the one place that maps a format to its writer.
 
 #include "displays/recorder/frame_writers.hpp"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The recorder's output formats and the writer each of them gets (one file a
 // format: gif_writer, png_writer, y4m_writer). A writer takes the finished

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The LZW encoder's tables and its run shortcut; see gif_encoder.hpp for
 // how the chains of runs are kept.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // GIF image data: the variable-width LZW codes of one image, packed low bit
 // first into data sub-blocks of at most 255 bytes. The pixels come in

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The GIF writer over giflib (header, colour map, extensions, trailer) and
 // GifImageEncoder (each image's data, written straight to the buffer).
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The animated GIF writer: the palette as the global colour map, a loop
 // forever, and after the first whole frame only the box that changed, each

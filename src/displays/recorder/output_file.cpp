@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // Output files on POSIX calls: an unnamed file (O_TMPFILE) in the target's
 // folder where the file system allows it, else mkostemp beside the target;
 // fchmod to the mode it replaces; linked and renamed into place.

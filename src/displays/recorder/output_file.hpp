@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where a recording goes. A regular file (or one not there yet) is written
 // to a temporary file beside it and renamed into place only when the

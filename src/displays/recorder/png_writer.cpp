@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The PNG writer over libpng, whose errors come back by longjmp into
 // encodePng, and POSIX calls for the private directory and the renames.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The PNG writer: every frame a 4-bit indexed PNG with square pixels,
 // named <stem>-<number><extension> beside the target. The frames are

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The progress bar: CLOCK_MONOTONIC for the redraw rate, writeAll to
 // standard error.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The recorder's progress: a one-line bar on standard error, redrawn at
 // most five times a second (and at the last frame), erased before anything

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The recorder display's five calls; the writing itself is the writers'.
 
 #include "displays/recorder/recorder_display.hpp"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The headless display: every presented frame goes to a frame writer (and a
 // trace line to the trace), lasting one frame time plus its idle wait, and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the runs of a piece of pixels end: one bit for each pixel that
 // differs from the one after it (and for the last pixel), and one bit for

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The trace's lines through snprintf, into the output file's buffer.
 
 #include "displays/recorder/trace_writer.hpp"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The recorder's trace: one JSON object a line for each recorded frame, the
 // frame's number and the reals the figure was drawn from, written like the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The Y4M writer: the palette turned into Y, Cb and Cr once, then each
 // frame as three planes through a row buffer.
 

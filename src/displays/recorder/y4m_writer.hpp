@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Y4M writer: a raw 4:4:4 YUV stream at the run's frame rate, every
 // pixel exact (the palette converted once with the full-range BT.601

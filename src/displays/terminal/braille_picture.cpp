@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The braille layout, the cells lit from the pixels, and the painter that
 // writes only what changed into a buffer sized once per terminal size.
 

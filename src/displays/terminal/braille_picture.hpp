@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The 640x400 surface as Unicode braille in the terminal's cells (2x4 dots
 // a cell), and the writer that brings the terminal from the cells it shows

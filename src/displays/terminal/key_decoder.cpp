@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // Key decoding: a stroke is read from the front of the bytes held, and
 // what cannot be complete yet waits for more bytes or for the input to go
 // quiet.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turns the bytes a terminal sends for its keys into PC-9801 key strokes:
 // one stroke for each character, control character or escape sequence,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The read-ahead queue: a ring of decoded strokes in front of the decoder.
 
 #include "displays/terminal/key_queue.hpp"

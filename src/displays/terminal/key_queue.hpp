@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The keyboard's bytes read ahead while the program waits: decoded into
 // strokes and held, in order, for the key tests that follow, with word of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The kitty picture: libpng writing into memory from an arena (its errors
 // come back by longjmp into encodePng), then the base64 chunks of the
 // graphics protocol.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The frame as a kitty graphics image: a 4-bit indexed PNG (the palette's
 // colours exactly), sent in base64 chunks as image 1; after the first, each

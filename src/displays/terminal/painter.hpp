@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a terminal picture mode does: lays the 640x400 surface out in a
 // terminal of a given size and makes the bytes that bring the terminal to

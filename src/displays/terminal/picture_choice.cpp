@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The choice of picture mode and the change from one to another.
 
 #include "displays/terminal/picture_choice.hpp"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The terminal's picture in whichever mode suits the terminal now: the
 // mode chosen from the setting, the probe's answers and the room there is,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The pixel pictures' place and the frame-by-frame painter they share.
 
 #include "displays/terminal/pixel_picture.hpp"

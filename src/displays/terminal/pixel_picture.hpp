@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The pixel pictures (sixel, kitty): where the 640x400 surface goes at a
 // whole scale, and the painter they share, which writes the whole frame as

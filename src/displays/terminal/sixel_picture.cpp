@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // Sixel encoding: a band of six pixel rows at a time, one pass over the
 // band's changed pixels sorting their sixel bits by colour, then each
 // colour's row of sixels run-length coded.

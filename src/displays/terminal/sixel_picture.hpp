@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The frame as a sixel image (DEC's, as xterm shows it as a VT340 and
 // mlterm, foot and others do): only the colours the frame uses are

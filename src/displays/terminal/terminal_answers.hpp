@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The probe of the terminal's pictures: the queries sent at the start (the
 // kitty graphics query, the cell and window sizes in pixels, and the

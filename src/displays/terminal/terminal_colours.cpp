@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The colour depth from terminfo and COLORTERM, and the sequences for
 // each depth, made once when the display opens.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // How the terminal shows the palette's colours: what it can do, and the
 // escape sequence that selects each colour as the foreground. Below 24-bit

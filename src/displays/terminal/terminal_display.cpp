@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The terminal display: the picture (braille, sixel or kitty, as the
 // terminal's answers to the probe at the start say, whenever they come) on
 // the alternate screen, the keys from the terminal's bytes (the answers

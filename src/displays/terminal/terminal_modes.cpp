@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The terminal's modes and screen, and the signal handlers that share them.
 // Everything a handler touches is in one struct; the handlers only write
 // strings prepared in advance, set the modes and change signal masks and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The terminal taken over and put back: raw modes, the alternate screen and
 // the hidden cursor, and the signal handlers that keep them right (put back

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The terminfo look-up: set up, read, and freed again at once, so nothing
 // of curses stays behind.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // What terminfo says about the terminal on a descriptor. Kept apart because
 // <term.h> defines macros with everyday names. Reads only what the display

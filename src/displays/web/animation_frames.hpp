@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The run stepped from the browser's animation-frame callback. Frames and
 // waits lie on one timeline, as in the native loop (platform/pacer.hpp),

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2027 The flyby developers
+# SPDX-License-Identifier: MIT
 """Writes the C++ table of the Unifont glyphs the program can print.
 
 Usage: embed_glyphs.py OUT.cpp FONT.hex [MORE.hex ...] -- SOURCE...

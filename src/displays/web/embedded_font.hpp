@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The browser's glyphs: the Unifont glyphs of every character the program can
 // print, taken from the installed font when the page is built

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The browser display: the 640x400 screen as an RGBA picture that the page
 // (web/page.js) puts on its canvas, and the key strokes the page hands over.

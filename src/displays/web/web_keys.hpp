@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Browser keyboard events as PC-9801 key strokes, through the same mapping
 // as the window (platform/keyboard_keys.hpp). The page hands over each

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The index holds each glyph's code point and where its digits begin; the
 // digits are decoded at every lookup, cheap enough for text that shows only
 // in the error report.

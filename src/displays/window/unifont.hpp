@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // GNU Unifont glyphs from its .hex format: one glyph a line, the code point
 // in hex, a colon, then 32 hex digits (8x16 pixels) or 64 (16x16), row by

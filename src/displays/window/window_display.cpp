@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The window display: the framebuffer in an SDL2 window (its own, or an
 // X11 window it is given, as a screensaver is), the window's keyboard as
 // the console's, and the text layer drawn with Unifont. One window a

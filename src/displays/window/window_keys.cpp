@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // SDL's key codes named for the shared PC-9801 keyboard mapping
 // (platform/keyboard_keys.hpp), once the keypad has its Num Lock meaning;
 // everything else is a character key.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // SDL keyboard events as PC-9801 key strokes. Printable characters come from
 // SDL's text input (so the keyboard layout and input methods are honoured);

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // Whole-number scales first, 16:10 kept always; sizes in 64 bits so that
 // no drawable's size can overflow.
 

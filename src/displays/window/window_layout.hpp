@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the 640x400 picture goes in the window: the geometry is kept apart
 // from SDL so that it can be checked without a display. Sizes are in the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The picture is converted a span at a time, so the cost of a frame follows
 // what changed.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window's picture in memory: the indexed framebuffer through the
 // palette as 32-bit ARGB, with the text layer drawn over it. Plain memory

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // Whole scales paint each changed run as blocks of pixels; the scales a
 // window has in practice (1 to 4) by code that knows its scale when
 // compiled, so that the copies unroll, all of a block's rows together;

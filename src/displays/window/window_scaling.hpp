@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The picture put in its place in the window's pixels: the changed spans
 // of the 640x400 ARGB picture scaled by a whole number, or shrunk for a

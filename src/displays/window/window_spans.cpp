@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // Rows outside the box are always empty, so clearing and merging walk the
 // box's rows only.
 

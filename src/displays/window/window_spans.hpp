@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // What changed in the 640x400 picture, row by row: each row's runs of
 // changed columns (a few at most, in order, apart from each other), and the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // The start-up steps, each a call or two into SDL and a check of what it
 // gave; every failure is thrown with SDL's own reason.
 

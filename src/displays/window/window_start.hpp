@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Starting SDL for the window display, one named step a resource: the video
 // subsystem, the window (its own, or one it is given) and text input. The

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 // Xlib keeps its error handlers per process, and SDL loads the same libX11
 // that this file links, so the handlers set here are the ones SDL's
 // connection calls. They run inside Xlib: they only set flags, or write and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the window display asks of Xlib itself, on SDL's own X connection:
 // the events SDL does not ask for on a window it was given, the end of a
