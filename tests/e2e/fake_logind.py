@@ -107,15 +107,15 @@ def main():
         sys.exit("fake_logind: DBUS_SYSTEM_BUS_ADDRESS names no bus")
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.bus.BusConnection(address)
-    session = Session(bus, SESSION_PATH)
-    manager = Manager(bus, session)
-    name = dbus.service.BusName("org.freedesktop.login1", bus, do_not_queue=True)
+    # The objects and the name stay exported as long as they are referenced.
+    kept = [Manager(bus, Session(bus, SESSION_PATH)),
+            dbus.service.BusName("org.freedesktop.login1", bus, do_not_queue=True)]
     note("ready")
     glib = ctypes.CDLL("libglib-2.0.so.0")
     glib.g_main_loop_new.restype = ctypes.c_void_p
     glib.g_main_loop_run.argtypes = [ctypes.c_void_p]
     glib.g_main_loop_run(glib.g_main_loop_new(None, False))
-    del name, manager
+    return kept
 
 
 if __name__ == "__main__":

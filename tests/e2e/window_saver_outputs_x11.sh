@@ -10,7 +10,8 @@
 # written but for the X server's screen saver timeout (a second, set as
 # xset would: xset is not installed here), start it when the server's
 # screen saver starts, and the pointer or a key ends it with 0; a lock of
-# the session (as `loginctl lock-sessions` asks) starts it too. Debian's
+# the session (as `loginctl lock-sessions` asks) and the system about to
+# sleep start it too. Debian's
 # xss-lock works only beside systemd-logind, which asks for its session
 # on the system bus and aborts without one: a test double of logind
 # (fake_logind.py) answers it on a bus of the test's own.
@@ -115,6 +116,14 @@ if [ "${SAVER_RECIPE:-}" = xss-lock ]; then
     else
         xss_report
     fi
+
+    # The system about to sleep: xss-lock runs the saver first.
+    suspend_until_started() {
+        dbus-send --system --print-reply --dest=org.freedesktop.login1 /org/freedesktop/login1 \
+            org.freedesktop.login1.Manager.Suspend boolean:false >/dev/null && names_some xss_savers
+    }
+    poll 30 suspend_until_started || fail "the system about to sleep: xss-lock started no flyby-saver"
+    if recipe_ends "xss-lock, the system about to sleep" xss_savers; then ended_with_0 "the sleep"; else xss_report; fi
 
     # The X server's screen saver: the pointer ends the saver, then a key.
     "$WINDOW_TEST_BIN/x_screen_saver" 1
