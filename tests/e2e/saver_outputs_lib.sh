@@ -15,15 +15,16 @@ all_gone() {
 
 names_some() { [ -n "$("$1")" ]; }  # LISTER: it names a process
 
-# recipe_ends WHO LISTER: the savers LISTER names (started by the idle
-# daemon WHO) come, cover the outputs, and end, with their windows'
-# processes, once the pointer moves.
+# recipe_ends WHO LISTER [END]: the savers LISTER names (started by the
+# idle daemon WHO) come, cover the outputs, and end, with their windows'
+# processes, once the pointer moves (or END CHECK..., polled, does its
+# input, then runs CHECK).
 recipe_ends() {
-    local who=$1 lister=$2 pids=()
+    local who=$1 lister=$2 end=${3:-pointer_moved_until} pids=()
     poll 30 names_some "$lister" || { fail "$who started no flyby-saver"; return 1; }
     check_covered "started by $who"
     mapfile -t pids < <(for pid in $("$lister"); do echo "$pid"; pgrep -P "$pid"; done)
-    poll 10 pointer_moved_until all_gone "${pids[@]}" || fail "started by $who, the pointer moved: the saver still runs"
+    poll 10 "$end" all_gone "${pids[@]}" || fail "started by $who, $end: the saver still runs"
 }
 
 # start_input NAME PROGRAM: PROGRAM (a helper that makes an input device and
