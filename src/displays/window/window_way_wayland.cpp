@@ -33,6 +33,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "displays/window/window_stale_areas.hpp"
 #include "displays/window/window_way.hpp"
 
 namespace flyby::window {
@@ -45,10 +46,6 @@ constexpr std::uint32_t nativeXrgb =
     std::endian::native == std::endian::little ? WL_SHM_FORMAT_XRGB8888 : WL_SHM_FORMAT_BGRX8888;
 
 constexpr int mostBuffers = 3;
-// The rectangles a buffer misses, kept one by one up to this many; past
-// that they are kept as the one rectangle around them all (the figure's
-// changes lie close together: far less than the whole buffer).
-constexpr int mostStaleRects = 16;
 
 struct ShmBuffer {
     wl_buffer* buffer = nullptr;
@@ -56,36 +53,15 @@ struct ShmBuffer {
     std::size_t bytes = 0;
     bool busy = false;  // attached and not yet released by the compositor
     // What the buffer shown last holds and this one does not.
-    std::array<Rect, mostStaleRects> stale{};
-    int staleCount = 0;
+    StaleAreas stale;
     bool staleAll = true;  // a new buffer: it misses everything
 
-    void missed(const Rect& r);
-};
-
-Rect around(const Rect& a, const Rect& b)
-{
-    const int left = std::min(a.x, b.x);
-    const int top = std::min(a.y, b.y);
-    const int right = std::max(a.x + a.width, b.x + b.width);
-    const int bottom = std::max(a.y + a.height, b.y + b.height);
-    return {left, top, right - left, bottom - top};
-}
-
-void ShmBuffer::missed(const Rect& r)
-{
-    if (staleAll || r.width <= 0 || r.height <= 0)
-        return;
-    if (staleCount < mostStaleRects) {
-        stale[static_cast<std::size_t>(staleCount++)] = r;
-        return;
+    void missed(const Rect& r)
+    {
+        if (!staleAll)
+            stale.add(r);
     }
-    Rect all = r;
-    for (const Rect& s : stale)
-        all = around(all, s);
-    stale[0] = all;
-    staleCount = 1;
-}
+};
 
 class WaylandWay final : public PixelWay {
 public:
@@ -121,7 +97,6 @@ private:
     void dropAll();
     int freeBuffer();
     void bringUpToDate(ShmBuffer& buffer);
-    void copyRect(const ShmBuffer& from, ShmBuffer& to, const Rect& area) const;
 
     SDL_Window* window_;
     wl_display* display_;  // SDL's connection
@@ -223,7 +198,7 @@ bool WaylandWay::make(ShmBuffer& buffer)
     buffer.bytes = bytes;
     buffer.busy = false;
     buffer.staleAll = true;
-    buffer.staleCount = 0;
+    buffer.stale.clear();
     wl_buffer_add_listener(buffer.buffer, &bufferListener, this);
     return true;
 }
@@ -258,7 +233,7 @@ int WaylandWay::freeBuffer()
         const ShmBuffer& b = buffers_[static_cast<std::size_t>(i)];
         if (b.busy || b.staleAll)
             continue;
-        if (best < 0 || b.staleCount < buffers_[static_cast<std::size_t>(best)].staleCount)
+        if (best < 0 || b.stale.count() < buffers_[static_cast<std::size_t>(best)].stale.count())
             best = i;
     }
     if (best >= 0)
@@ -271,21 +246,6 @@ int WaylandWay::freeBuffer()
     return -1;
 }
 
-void WaylandWay::copyRect(const ShmBuffer& from, ShmBuffer& to, const Rect& area) const
-{
-    const int left = std::clamp(area.x, 0, width_);
-    const int right = std::clamp(area.x + area.width, 0, width_);
-    const int top = std::clamp(area.y, 0, height_);
-    const int bottom = std::clamp(area.y + area.height, 0, height_);
-    if (right <= left)
-        return;
-    const auto count = static_cast<std::size_t>(right - left) * sizeof(std::uint32_t);
-    for (int y = top; y < bottom; ++y) {
-        const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(y) * width_ + left;
-        std::memcpy(to.pixels + start, from.pixels + start, count);
-    }
-}
-
 // Copies into `buffer` what the buffer shown holds and it does not.
 void WaylandWay::bringUpToDate(ShmBuffer& buffer)
 {
@@ -295,10 +255,11 @@ void WaylandWay::bringUpToDate(ShmBuffer& buffer)
     if (buffer.staleAll)
         std::memcpy(buffer.pixels, shown.pixels, buffer.bytes);
     else
-        for (int i = 0; i < buffer.staleCount; ++i)
-            copyRect(shown, buffer, buffer.stale[static_cast<std::size_t>(i)]);
+        for (const Rect& r : buffer.stale.areas())
+            copyArea(reinterpret_cast<const std::uint8_t*>(shown.pixels), reinterpret_cast<std::uint8_t*>(buffer.pixels),
+                     static_cast<std::size_t>(width_) * 4, width_, height_, r);
     buffer.staleAll = false;
-    buffer.staleCount = 0;
+    buffer.stale.clear();
 }
 
 bool WaylandWay::acquire(PixelTarget& target, bool& lost)
@@ -326,7 +287,7 @@ bool WaylandWay::acquire(PixelTarget& target, bool& lost)
     if (shown_ < 0) {
         lost = true;  // nothing shown yet: the whole buffer is painted now
         buffer.staleAll = false;
-        buffer.staleCount = 0;
+        buffer.stale.clear();
     } else {
         bringUpToDate(buffer);
     }

@@ -46,6 +46,7 @@
 #include "platform/graphics_screen.hpp"
 #include "displays/window/window_pixel_formats.hpp"
 #include "displays/window/window_way.hpp"
+#include "displays/window/window_stale_areas.hpp"
 #include "displays/window/window_way_x11.hpp"
 
 namespace flyby::window {
@@ -60,38 +61,6 @@ Owned<Reply> owned(Reply* reply)
 {
     return Owned<Reply>(reply, &std::free);
 }
-
-// Areas of a buffer older than what the other buffer (or the canvas)
-// holds; more than it keeps become the box around them all.
-class StaleAreas {
-public:
-    void add(const Rect& area)
-    {
-        if (area.width <= 0 || area.height <= 0)
-            return;
-        if (count_ < areas_.size()) {
-            areas_[count_++] = area;
-            return;
-        }
-        Rect box = area;
-        for (const Rect& r : areas_)
-            box = around(box, r);
-        areas_[0] = box;
-        count_ = 1;
-    }
-    std::span<const Rect> areas() const { return std::span(areas_).first(count_); }
-    void clear() { count_ = 0; }
-
-private:
-    static Rect around(const Rect& a, const Rect& b)
-    {
-        const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
-        const int right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
-        return {left, top, right - left, bottom - top};
-    }
-    std::array<Rect, 16> areas_{};
-    std::size_t count_ = 0;
-};
 
 struct SharedBuffer {
     std::uint8_t* bytes = nullptr;  // this process's mapping
@@ -495,10 +464,7 @@ void X11Way::bringUpToDate(int index)
     if (visual_.painted) {
         const std::uint8_t* from = buffers_[static_cast<std::size_t>(current_)].bytes;
         for (const Rect& r : buffer.stale.areas())
-            for (int y = r.y; y < r.y + r.height; ++y) {
-                const std::size_t at = static_cast<std::size_t>(y) * strideBytes_ + static_cast<std::size_t>(r.x) * 4;
-                std::memcpy(buffer.bytes + at, from + at, static_cast<std::size_t>(r.width) * 4);
-            }
+            copyArea(from, buffer.bytes, strideBytes_, width_, height_, r);
     } else {
         const PixelTarget canvas{canvas_.data(), width_, width_, height_};
         for (const Rect& r : buffer.stale.areas())
