@@ -34,7 +34,7 @@ set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
   /usr/share/metainfo)
 # The packager as the .deb names its maintainer; xscreensaver suggested,
 # as by the .deb (CPack takes no Suggests from this rpmbuild, whose tag
-# list names it otherwise: the line goes in the spec's preamble as it is);
+# list names it otherwise: the line goes into rpmbuild's header as it is);
 # no links to the programs' build ids (the .deb has none, and the package holds only its own files);
 # the build host, the build time and every file's time fixed.
 set(CPACK_RPM_SPEC_MORE_DEFINE
