@@ -109,6 +109,23 @@ stop_xvfb() {
     xvfb_pid=
 }
 
+# regex_quoted TEXT: TEXT as an extended regular expression that matches it
+# and nothing else.
+# shellcheck disable=SC2001  # one class of characters in one pass, which ${var//…} cannot
+regex_quoted() { sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$1"; }
+
+# pids_in_env COMMAND_REGEX ENV_REGEX: the processes whose command line
+# matches COMMAND_REGEX and whose environment has an entry matching all of
+# ENV_REGEX: those that a server or daemon of this test started, where other
+# tests run the same program beside it.
+pids_in_env() {
+    local pid
+    for pid in $(pgrep -f -- "$1"); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxE -- "$2" && echo "$pid"
+    done
+    return 0
+}
+
 # start_flyby [VAR=value...] -- [TEXT...]: runs flyby in the background with
 # standard input from $flyby_stdin (default /dev/null); its output goes to
 # $work/out and $work/err.

@@ -123,13 +123,7 @@ recipe=${recipe/$readme_path/env FLYBY_CLOCK=12:34:56 FLYBY_FRAME_MS=60000 $save
 start_sway 1600x1200 "${outputs[@]}" "$recipe"
 start_pointer
 # The savers of this sway (sway runs them as its own user).
-recipe_savers() {
-    local pid
-    for pid in $(pgrep -f -- "^$saver --outputs"); do
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$sway_runtime" && echo "$pid"
-    done
-    return 0
-}
+recipe_savers() { pids_in_env "^$saver --outputs" "XDG_RUNTIME_DIR=$(regex_quoted "$sway_runtime")"; }
 recipe_ends swayidle recipe_savers || echo "sway: $(tail -n 5 "$work/sway.log")" >&2
 
 finish

@@ -37,13 +37,7 @@ trap 'kill "$daemon_pid" 2>/dev/null || true; cleanup' EXIT
 
 # The daemon's hacks: on this test's display (other tests run flyby-saver
 # --root on displays of their own).
-saver_pids() {
-    local pid
-    for pid in $(pgrep -f -- "^$saver --root"); do
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxE "DISPLAY=$DISPLAY(\.[0-9]+)?" && echo "$pid"
-    done
-    return 0
-}
+saver_pids() { pids_in_env "^$saver --root" "DISPLAY=$DISPLAY(\.[0-9]+)?"; }
 saver_runs() { [ -n "$(saver_pids)" ]; }
 saver_gone() { [ -z "$(saver_pids)" ]; }
 poll 30 xscreensaver-command -version >/dev/null 2>&1 || fail "the daemon does not answer: $(tail "$work/daemon.log")"
