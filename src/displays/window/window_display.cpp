@@ -61,8 +61,9 @@ constexpr int longestSleepMs = 50;
 constexpr auto sdlTimerStep = std::chrono::milliseconds{200};
 // A frame sends at most this many rectangles; a rectangle more is worth
 // about this many pixels of the window sent for nothing (the X server's
-// work for a request beside its copying).
-constexpr int maxSentRects = 48;
+// work for a request beside its copying: some 0.3 us, as much as copying
+// a thousand pixels).
+constexpr int maxSentRects = window::maxBoxes;
 constexpr long rectWorthPixels = 1024;
 
 class WindowDisplay final : public Display {
