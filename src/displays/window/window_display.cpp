@@ -357,7 +357,7 @@ void WindowDisplay::writeConsole(const GraphicsScreen& screen, std::string_view 
     show();
 }
 
-void WindowDisplay::waitForEvents(Nanoseconds timeout, bool)
+void WindowDisplay::waitForEvents(Nanoseconds timeout, bool wakeOnKey)
 {
     // Any event ends the wait early, a key press among them.
     if (endRequested())
@@ -367,8 +367,17 @@ void WindowDisplay::waitForEvents(Nanoseconds timeout, bool)
             pumpEvents();
         return;
     }
-    using Input = window::x11::Input;
     const Nanoseconds slice = std::min<Nanoseconds>(timeout, std::chrono::milliseconds{longestSleepMs});
+    if (!wakeOnKey && way_ && way_->eventsShareInputConnection()) {
+        // Between frames: a wait on the connection would wake for each
+        // buffer given back and each frame callback. The frame reads the
+        // connection when it comes, and a longer wait reads it each slice.
+        std::this_thread::sleep_for(slice);
+        if (timeout > slice)
+            pumpEvents();
+        return;
+    }
+    using Input = window::x11::Input;
     if (const Input input = window::x11::waitForInput(slice); input != Input::noConnection) {
         // Nothing came: SDL's queue is as current as a pump would make it,
         // short of the timers SDL runs in its pump.
