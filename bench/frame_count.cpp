@@ -44,6 +44,14 @@ int main(int argc, char** argv)
     const double seconds = std::atof(argv[2]);
     const Damage damage = XDamageCreate(display, window, area ? XDamageReportRawRectangles : XDamageReportNonEmpty);
     XSync(display, False);
+    // A new damage object reports the whole window at once, as if drawn:
+    // that is no frame, and its area would swell the pixels counted.
+    while (XPending(display) != 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
+    if (!area)
+        XDamageSubtract(display, damage, None, None);
 
     const Clock::time_point start = Clock::now();
     const Clock::time_point end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));

@@ -268,32 +268,42 @@ TEST(RowSpans, RunsApartStayApartAndOneTooManyJoinsTheClosestTwo)
     spans.include(10, 111, 119);  // touches both: the three are one
     EXPECT_EQ(std::vector(spans.runs(10).begin(), spans.runs(10).end()), (std::vector<ColumnSpan>{{100, 130}}));
 
-    for (const int x : {60, 0, 30, 10})  // in no order, 10, 20 and 30 columns apart
+    // As many as a row keeps, in no order, 10, 20, 30 ... columns apart.
+    std::vector<int> columns;
+    for (int i = 0, x = 0; i < RowSpans::runsPerRow; ++i, x += 10 * i)
+        columns.push_back(x);
+    std::vector<int> shuffled = columns;
+    std::reverse(shuffled.begin() + 1, shuffled.end());
+    for (const int x : shuffled)
         spans.include(20, x, x);
-    ASSERT_EQ(spans.runs(20).size(), 4u);
-    spans.include(20, 100, 100);  // a fifth, 40 columns from the last
+    ASSERT_EQ(spans.runs(20).size(), static_cast<std::size_t>(RowSpans::runsPerRow));
+    const int last = columns.back();
+    spans.include(20, last + 100, last + 100);  // one more, farther from the last than any two are
+    std::vector<ColumnSpan> wanted{{columns[0], columns[1]}};  // the closest two joined
+    for (std::size_t i = 2; i < columns.size(); ++i)
+        wanted.push_back({columns[i], columns[i]});
+    wanted.push_back({last + 100, last + 100});
+    EXPECT_EQ(std::vector(spans.runs(20).begin(), spans.runs(20).end()), wanted);
+    spans.include(20, 5, last + 5);  // over all but the last
     EXPECT_EQ(std::vector(spans.runs(20).begin(), spans.runs(20).end()),
-              (std::vector<ColumnSpan>{{0, 10}, {30, 30}, {60, 60}, {100, 100}}));
-    spans.include(20, 5, 65);  // over the first three
-    EXPECT_EQ(std::vector(spans.runs(20).begin(), spans.runs(20).end()),
-              (std::vector<ColumnSpan>{{0, 65}, {100, 100}}));
-    EXPECT_EQ(spans.row(20), (ColumnSpan{0, 100}));
+              (std::vector<ColumnSpan>{{0, last + 5}, {last + 100, last + 100}}));
+    EXPECT_EQ(spans.row(20), (ColumnSpan{0, last + 100}));
 
     RowSpans other;
-    other.include(20, 200, 210);
+    other.include(20, last + 50, last + 60);
     other.include(10, 131, 140);
     spans.include(other);
     EXPECT_EQ(std::vector(spans.runs(20).begin(), spans.runs(20).end()),
-              (std::vector<ColumnSpan>{{0, 65}, {100, 100}, {200, 210}}));
+              (std::vector<ColumnSpan>{{0, last + 5}, {last + 50, last + 60}, {last + 100, last + 100}}));
     EXPECT_EQ(std::vector(spans.runs(10).begin(), spans.runs(10).end()), (std::vector<ColumnSpan>{{100, 140}}));
-    EXPECT_EQ(spans.box(), (PixelBox{0, 10, 210, 20}));
+    EXPECT_EQ(spans.box(), (PixelBox{0, 10, last + 100, 20}));
     spans.clear();
     EXPECT_TRUE(spans.runs(20).empty());
 }
 
 // Rows of lines crossing, drawn at random: every changed pixel lies in a
 // run, every run begins and ends on one, and a row's runs part wherever
-// more than eight unchanged pixels lie between changes, and nowhere else,
+// more than runGapPixels unchanged pixels lie between changes, and nowhere else,
 // unless that makes more runs than a row keeps.
 TEST(DifferingSpans, RunsHoldEveryChangeAndPartAtLongUnchangedStretches)
 {
@@ -340,7 +350,7 @@ TEST(DifferingSpans, RunsHoldEveryChangeAndPartAtLongUnchangedStretches)
                 bool between = false;
                 for (const ColumnSpan& run : runs)
                     between = between || run.right == lastChange;
-                if (x - lastChange - 1 > 8) {
+                if (x - lastChange - 1 > runGapPixels) {
                     ++longStretches;
                     parted = parted && between;
                 } else {
@@ -418,27 +428,49 @@ TEST(BoxesOf, ARunJoinsTheBoxAboveOnlyWhereThatCostsLessThanARequest)
     EXPECT_EQ(boxes[0], spans.box());
 }
 
-TEST(BoxesOf, EveryChangedPixelIsSentAndALineCostsWhatItCovers)
+// Every changed pixel lies in a box; while boxes are left, none holds more
+// than boxPixelsPerChanged pixels for each changed one in it, however
+// cheap requests are, so what is sent follows what changed.
+TEST(BoxesOf, EveryChangedPixelIsSentAndABoxStaysCloseToItsChanges)
 {
     struct Case {
         const char* name;
-        int dx;        // columns a row moves right
-        int width;     // of each row's run
+        int dx;           // columns a row moves right
+        int width;        // of each row's run
         long worth;
-        int boxesWanted;  // 0: as many as there is room for
+        std::size_t room;  // boxes at hand
+        int boxesWanted;  // -1: more than one and fewer than the rows
     };
     const Case cases[] = {
-        {"a vertical line: one box", 0, 3, 0, 1},
-        {"a diagonal, requests free: a box a row, up to the room", 1, 1, 0, 0},
-        {"a diagonal, requests dear: few boxes", 1, 1, 100000, 1},
+        {"a vertical line: one box", 0, 3, 0, maxBoxes, 1},
+        {"a diagonal, requests free: a box a row, up to the room", 1, 1, 0, 16, 16},
+        {"a diagonal, requests dear: boxes of a few rows", 1, 1, 100000, maxBoxes, -1},
+        {"a wide diagonal, requests dear: boxes of a few rows", 2, 6, 100000, maxBoxes, -1},
+        {"a diagonal, too little room: every box taken", 1, 1, 100000, 16, 16},
     };
     for (const Case& c : cases) {
         RowSpans spans;
-        for (int y = 50; y < 250; ++y)
+        long changed = 0;
+        for (int y = 50; y < 250; ++y) {
             spans.include(y, 20 + (y - 50) * c.dx, 20 + (y - 50) * c.dx + c.width - 1);
-        std::array<PixelBox, 16> boxes;
-        const int count = boxesOf(spans, c.worth, boxes);
-        EXPECT_EQ(count, c.boxesWanted == 0 ? 16 : c.boxesWanted) << c.name;
+            changed += c.width;
+        }
+        std::array<PixelBox, maxBoxes> boxes;
+        const int count = boxesOf(spans, c.worth, std::span(boxes).first(c.room));
+        if (c.boxesWanted < 0) {
+            EXPECT_GT(count, 1) << c.name;
+            EXPECT_LT(count, 200) << c.name;
+        } else {
+            EXPECT_EQ(count, c.boxesWanted) << c.name;
+        }
+        long sent = 0;
+        for (int i = 0; i < count; ++i) {
+            const PixelBox& b = boxes[static_cast<std::size_t>(i)];
+            sent += static_cast<long>(b.right - b.left + 1) * (b.bottom - b.top + 1);
+        }
+        if (c.room == maxBoxes) {
+            EXPECT_LE(sent, boxPixelsPerChanged * changed) << c.name;
+        }
         for (int y = 50; y < 250; ++y)
             for (const ColumnSpan& run : spans.runs(y))
                 for (int x = run.left; x <= run.right; ++x) {

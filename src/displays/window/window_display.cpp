@@ -61,8 +61,9 @@ constexpr int longestSleepMs = 50;
 constexpr auto sdlTimerStep = std::chrono::milliseconds{200};
 // A frame sends at most this many rectangles; a rectangle more is worth
 // about this many pixels of the window sent for nothing (the X server's
-// work for a request beside its copying).
-constexpr int maxSentRects = 48;
+// work for a request beside its copying: some 0.3 us, as much as copying
+// a thousand pixels).
+constexpr int maxSentRects = window::maxBoxes;
 constexpr long rectWorthPixels = 1024;
 
 class WindowDisplay final : public Display {
@@ -356,7 +357,7 @@ void WindowDisplay::writeConsole(const GraphicsScreen& screen, std::string_view 
     show();
 }
 
-void WindowDisplay::waitForEvents(Nanoseconds timeout, bool)
+void WindowDisplay::waitForEvents(Nanoseconds timeout, bool wakeOnKey)
 {
     // Any event ends the wait early, a key press among them.
     if (endRequested())
@@ -366,8 +367,17 @@ void WindowDisplay::waitForEvents(Nanoseconds timeout, bool)
             pumpEvents();
         return;
     }
-    using Input = window::x11::Input;
     const Nanoseconds slice = std::min<Nanoseconds>(timeout, std::chrono::milliseconds{longestSleepMs});
+    if (!wakeOnKey && way_ && way_->eventsShareInputConnection()) {
+        // Between frames: a wait on the connection would wake for each
+        // buffer given back and each frame callback. The frame reads the
+        // connection when it comes, and a longer wait reads it each slice.
+        std::this_thread::sleep_for(slice);
+        if (timeout > slice)
+            pumpEvents();
+        return;
+    }
+    using Input = window::x11::Input;
     if (const Input input = window::x11::waitForInput(slice); input != Input::noConnection) {
         // Nothing came: SDL's queue is as current as a pump would make it,
         // short of the timers SDL runs in its pump.

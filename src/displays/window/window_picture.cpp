@@ -38,12 +38,11 @@ void convertPixels(std::span<const std::uint8_t> indexed, const RowSpans& spans,
 
 namespace {
 
-// Adds the runs of changed bytes from `left` to `right` of a row, both
-// changed, to row `y` at column `column` + the index. Runs more than
-// `runGap` unchanged bytes apart stay apart: a shorter stretch costs less
-// to convert and paint than a run more does.
-constexpr std::size_t runGap = 8;
+constexpr auto runGap = static_cast<std::size_t>(runGapPixels);
 
+// Adds the runs of changed bytes from `left` to `right` of a row, both
+// changed, to row `y` at column `column` + the index, parted where more
+// than runGap are unchanged.
 void includeRuns(const std::uint8_t* a, const std::uint8_t* b, std::size_t left, std::size_t right, int y,
                  int column, RowSpans& differing)
 {
@@ -57,15 +56,22 @@ void includeRuns(const std::uint8_t* a, const std::uint8_t* b, std::size_t left,
         }
         end = last;
     };
+    // Bytes among which a stretch longer than runGap may be unchanged.
+    const auto foundEach = [&](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k <= last; ++k)
+            if (a[k] != b[k])
+                found(k, k);
+    };
     for (; i + 8 <= right + 1; i += 8)
-        if (const std::uint64_t differs = wordAt(a + i) ^ wordAt(b + i); differs != 0)
-            found(i + firstByteOf(differs), i + lastByteOf(differs));
-    if (i <= right) {  // the bytes after the last word: `right` among them
-        std::size_t first = i;
-        while (a[first] == b[first])
-            ++first;
-        found(first, right);
-    }
+        if (const std::uint64_t differs = wordAt(a + i) ^ wordAt(b + i); differs != 0) {
+            const std::size_t first = i + firstByteOf(differs), last = i + lastByteOf(differs);
+            if (last - first <= runGap + 1)
+                found(first, last);
+            else
+                foundEach(first, last);
+        }
+    if (i <= right)  // the bytes after the last word: `right` among them
+        foundEach(i, right);
     differing.include(y, column + static_cast<int>(start), column + static_cast<int>(end));
 }
 

@@ -27,6 +27,11 @@ ArgbPalette argbPalette();
 void convertPixels(std::span<const std::uint8_t> indexed, const RowSpans& spans, const ArgbPalette& palette,
                    std::span<std::uint32_t> argb);
 
+// Runs of changed pixels more than this many unchanged ones apart stay
+// apart: a shorter stretch costs less to convert and paint than a run more
+// does, and sent inside a box it is little more than the changes beside it.
+inline constexpr int runGapPixels = 2;
+
 // Adds to `differing`, row by row, the runs where the colour numbers of
 // `now` differ from `shown`, which is brought up to date there: what a
 // frame must convert and send. The frame was drawn, in each row of `rows`

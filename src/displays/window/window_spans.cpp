@@ -95,8 +95,6 @@ long area(const PixelBox& box)
     return static_cast<long>(box.right - box.left + 1) * (box.bottom - box.top + 1);
 }
 
-}  // namespace
-
 // The pixels `box` gains beyond its own and the run's when it takes in
 // the run.
 long widening(const PixelBox& box, const PixelBox& run)
@@ -106,35 +104,88 @@ long widening(const PixelBox& box, const PixelBox& run)
     return area(joined) - area(box) - area(run);
 }
 
+// The boxes being made, with the run pixels each holds, and those that
+// reach the row last taken: only those can take a run of the next.
+struct BoxMaking {
+    std::span<PixelBox> boxes;
+    std::array<long, maxBoxes> held{};
+    std::array<int, maxBoxes> open{};
+    int count = 0, openCount = 0;
+
+    bool full() const { return count == static_cast<int>(boxes.size()); }
+
+    // Forgets the boxes that end above row `y` - 1.
+    void reachRow(int y)
+    {
+        int kept = 0;
+        for (int i = 0; i < openCount; ++i) {
+            const int index = open[static_cast<std::size_t>(i)];
+            if (boxes[static_cast<std::size_t>(index)].bottom >= y - 1)
+                open[static_cast<std::size_t>(kept++)] = index;
+        }
+        openCount = kept;
+    }
+
+    // The open box that takes `run` for the fewest pixels more, where it
+    // stays dense enough and that costs less than a request; -1 for none.
+    int bestFor(const PixelBox& run, long runPixels, long requestWorth) const
+    {
+        int best = -1;
+        long least = 0;
+        for (int i = 0; i < openCount; ++i) {
+            const int index = open[static_cast<std::size_t>(i)];
+            const PixelBox& box = boxes[static_cast<std::size_t>(index)];
+            const long w = widening(box, run);
+            if (w > requestWorth || (best >= 0 && w >= least))
+                continue;
+            if (area(box) + w + runPixels > boxPixelsPerChanged * (held[static_cast<std::size_t>(index)] + runPixels))
+                continue;
+            best = index;
+            least = w;
+        }
+        return best;
+    }
+
+    // Of all boxes, the one `run` widens least.
+    int leastWidened(const PixelBox& run) const
+    {
+        int best = 0;
+        for (int i = 1; i < count; ++i)
+            if (widening(boxes[static_cast<std::size_t>(i)], run) < widening(boxes[static_cast<std::size_t>(best)], run))
+                best = i;
+        return best;
+    }
+
+    void add(const PixelBox& run, long runPixels, long requestWorth)
+    {
+        int index = bestFor(run, runPixels, requestWorth);
+        if (index < 0 && full())
+            index = leastWidened(run);
+        if (index < 0) {
+            index = count++;
+            boxes[static_cast<std::size_t>(index)] = run;
+            held[static_cast<std::size_t>(index)] = runPixels;
+            open[static_cast<std::size_t>(openCount++)] = index;
+            return;
+        }
+        boxes[static_cast<std::size_t>(index)].include(run);
+        held[static_cast<std::size_t>(index)] += runPixels;
+    }
+};
+
+}  // namespace
+
 int boxesOf(const RowSpans& spans, long requestWorth, std::span<PixelBox> boxes)
 {
-    int count = 0;
     if (spans.empty() || boxes.empty())
-        return count;
-    for (int y = spans.box().top; y <= spans.box().bottom; ++y)
-        for (const ColumnSpan& span : spans.runs(y)) {
-            const PixelBox run{span.left, y, span.right, y};
-            // The box this run widens least: of those reaching the row
-            // above (or this one), or of all once no box is left.
-            const bool full = count == static_cast<int>(boxes.size());
-            int best = -1;
-            long least = 0;
-            for (int i = 0; i < count; ++i) {
-                const PixelBox& box = boxes[static_cast<std::size_t>(i)];
-                if (!full && box.bottom < y - 1)
-                    continue;
-                const long w = widening(box, run);
-                if (best < 0 || w < least) {
-                    best = i;
-                    least = w;
-                }
-            }
-            if (best >= 0 && (full || least <= requestWorth))
-                boxes[static_cast<std::size_t>(best)].include(run);
-            else
-                boxes[static_cast<std::size_t>(count++)] = run;
-        }
-    return count;
+        return 0;
+    BoxMaking making{boxes.first(std::min<std::size_t>(boxes.size(), maxBoxes))};
+    for (int y = spans.box().top; y <= spans.box().bottom; ++y) {
+        making.reachRow(y);
+        for (const ColumnSpan& span : spans.runs(y))
+            making.add({span.left, y, span.right, y}, span.right - span.left + 1, requestWorth);
+    }
+    return making.count;
 }
 
 }  // namespace flyby::window

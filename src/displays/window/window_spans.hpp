@@ -25,7 +25,7 @@ struct ColumnSpan {
 class RowSpans {
 public:
     // The runs a row keeps; one more joins the two closest.
-    static constexpr int runsPerRow = 4;
+    static constexpr int runsPerRow = 8;
 
     // Adds columns `left` to `right` of row `y` (on the screen): runs it
     // overlaps or touches become one with it.
@@ -80,13 +80,22 @@ private:
     PixelBox box_;
 };
 
-// The runs in at most `boxes.size()` boxes that together hold every
-// changed pixel: rows are taken top to bottom, and each run joins the box
-// of the row above that it widens least, when the pixels that adds beyond
-// the run's own are no more than `requestWorth` (what a request more costs
-// the server, in pixels it copies); else it starts a box of its own. With
-// every box taken, a run joins the one it widens least. Gives the number
-// of boxes.
+// The most boxes boxesOf makes: enough for the figure's busiest frames,
+// whose changes fill some 200 boxes.
+inline constexpr int maxBoxes = 256;
+
+// A box may hold at most this many pixels for each changed one in it, so
+// that what is sent stays close to what changed.
+inline constexpr long boxPixelsPerChanged = 3;
+
+// The runs in at most `boxes.size()` (no more than maxBoxes) boxes that
+// together hold every changed pixel: rows are taken top to bottom, and each
+// run joins the box of the row above that it widens least, when that box
+// then holds no more than boxPixelsPerChanged pixels for each of its runs'
+// and the pixels the run adds beyond its own are no more than `requestWorth`
+// (what a request more costs the server, in pixels it copies); else it
+// starts a box of its own. With every box taken, a run joins the one it
+// widens least. Gives the number of boxes.
 int boxesOf(const RowSpans& spans, long requestWorth, std::span<PixelBox> boxes);
 
 }  // namespace flyby::window

@@ -3,8 +3,9 @@
 // SPDX-License-Identifier: MIT
 // What a buffer of a way to the screen misses of the one shown last: the
 // rectangles painted since into the others, kept one by one up to a fixed
-// number, past that as the one box around them all (the figure's changes lie
-// close together: far less than the whole buffer). No allocation; plain
+// number (a few frames' worth of the tight boxes a frame sends), past that
+// as the one box around them all (the figure's changes lie close together:
+// far less than the whole buffer). No allocation; plain
 // memory only, shared by the X11 and Wayland ways.
 
 #include <algorithm>
@@ -45,7 +46,7 @@ private:
         const int right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
         return {left, top, right - left, bottom - top};
     }
-    std::array<Rect, 16> areas_{};
+    std::array<Rect, 512> areas_{};
     std::size_t count_ = 0;
 };
 

@@ -37,6 +37,11 @@ public:
     // since; an empty list shows nothing and sends nothing.
     virtual void present(std::span<const Rect> painted) = 0;
 
+    // The way's own events (a buffer given back, the compositor's frame
+    // callbacks) come on the connection the window's input comes on, so a
+    // wait on that connection wakes for them too, several times a frame.
+    virtual bool eventsShareInputConnection() const { return false; }
+
     // The display server or compositor the way talks to has gone: the
     // window display ends with 69 and "the display went away".
     virtual bool connectionLost() const { return false; }

@@ -78,6 +78,7 @@ public:
 
     bool acquire(PixelTarget& target, bool& lost) override;
     void present(std::span<const Rect> painted) override;
+    bool eventsShareInputConnection() const override { return true; }
     bool connectionLost() const override { return wl_display_get_error(display_) != 0; }
     const char* name() const override { return "wayland-shm"; }
 

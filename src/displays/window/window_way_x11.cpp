@@ -410,14 +410,20 @@ void X11Way::note(const xcb_generic_event_t& event)
             buffer.busy = false;
 }
 
-// The events come: one read of the connection, which brings all there are.
+// The events come: those XCB holds already (a flush reads the connection
+// too, and keeps what it finds), then one read of the connection, which
+// brings all there are. Reading only when nothing is held would leave the
+// last put's completion unread whenever a flush had read an older one.
 void X11Way::readCompletions()
 {
-    for (xcb_generic_event_t* event = xcb_poll_for_event(connection_); event != nullptr;
-         event = xcb_poll_for_queued_event(connection_)) {
-        note(*event);
-        std::free(event);
-    }
+    const auto noteAll = [this](xcb_generic_event_t* event) {
+        for (; event != nullptr; event = xcb_poll_for_queued_event(connection_)) {
+            note(*event);
+            std::free(event);
+        }
+    };
+    noteAll(xcb_poll_for_queued_event(connection_));
+    noteAll(xcb_poll_for_event(connection_));
 }
 
 // Reads the connection until an event comes; false when it is lost.
