@@ -320,11 +320,20 @@ if [[ " $parts " == *" launch "* ]]; then
     # flyby's settings are in the environment of all three (the empty
     # window ignores them): none is started through another program.
     pinned=(env DISPLAY="${displays[0]}" FLYBY_CLOCK=12:34:56 FLYBY_SCALE=1 taskset -c "${pcpus[0]}")
-    touch "$work/empty" "$work/flyby" "$work/saver"
+    # Each flyby run is also compared with the empty window's run just
+    # before it, which the machine's load of that moment slows alike.
+    touch "$work/empty" "$work/flyby" "$work/saver" "$work/pairs"
+    # A run of each first, not counted: the first launch on a new server
+    # reads and sets up what the later ones find done.
+    "${pinned[@]}" "$watch" "$empty" >/dev/null || true
+    "${pinned[@]}" "$watch" "$flyby" >/dev/null || true
     for _ in $(seq "$launches"); do
-        "${pinned[@]}" "$watch" "$empty" >>"$work/empty" || true
-        "${pinned[@]}" "$watch" "$flyby" >>"$work/flyby" || true
+        e=$("${pinned[@]}" "$watch" "$empty") || e=""
+        f=$("${pinned[@]}" "$watch" "$flyby") || f=""
         "${pinned[@]}" "$watch" --window-id "$saver" --window-id >>"$work/saver" || true
+        [ -n "$e" ] && echo "$e" >>"$work/empty"
+        [ -n "$f" ] && echo "$f" >>"$work/flyby"
+        [ -n "$e" ] && [ -n "$f" ] && awk -v e="${e#* }" -v f="${f#* }" 'BEGIN {printf "%.3f\n", f / e}' >>"$work/pairs"
     done
     for name in empty flyby saver; do
         awk '{print $1}' "$work/$name" | summary >"$work/$name.map"
@@ -337,6 +346,7 @@ if [[ " $parts " == *" launch "* ]]; then
     echo "  empty SDL window ($(wc -l <"$work/empty") runs): mapped $(cat "$work/empty.map"), first picture $(cat "$work/empty.picture")"
     echo "  flyby ($(wc -l <"$work/flyby") runs):            mapped $(cat "$work/flyby.map"), first picture $(cat "$work/flyby.picture")" \
         "(${ratio}x; goal: at most 1.1x)"
+    echo "  flyby over the empty window run beside it ($(wc -l <"$work/pairs") pairs): $(summary <"$work/pairs")x"
     echo "  flyby-saver in a given window ($(wc -l <"$work/saver") runs): first picture $(cat "$work/saver.picture")"
 fi
 
