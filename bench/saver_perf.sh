@@ -335,6 +335,10 @@ if [[ " $parts " == *" launch "* ]]; then
         [ -n "$f" ] && echo "$f" >>"$work/flyby"
         [ -n "$e" ] && [ -n "$f" ] && awk -v e="${e#* }" -v f="${f#* }" 'BEGIN {printf "%.3f\n", f / e}' >>"$work/pairs"
     done
+    if [ ! -s "$work/empty" ] || [ ! -s "$work/flyby" ]; then
+        echo "saver_perf.sh: no launch of the empty window or of flyby gave a picture" >&2
+        exit 1
+    fi
     for name in empty flyby saver; do
         awk '{print $1}' "$work/$name" | summary >"$work/$name.map"
         awk '{print $2}' "$work/$name" | summary >"$work/$name.picture"
