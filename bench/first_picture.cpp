@@ -6,7 +6,8 @@
 // events tell (a map notification, then the first damage report); then ends
 // the program with SIGTERM. With --window-id, it makes a 640x400 window
 // itself and hands it over as the program's last argument, as xscreensaver
-// does, and only the first picture is timed.
+// does, and only the first picture is timed. Nothing is printed when no
+// picture came within 30 seconds (status 1).
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -41,6 +42,11 @@ pid_t launch(std::vector<char*> arguments)
     return pid;
 }
 
+// Damage is asked for on every new window at once, and some are gone by
+// then or cannot be drawn in (InputOnly): Xlib's default handler would end
+// the watch, and leave the program running, on such a window's error.
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+
 Window givenWindow(Display* display)
 {
     XSetWindowAttributes attributes{};
@@ -72,6 +78,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "first_picture: no X display with the DAMAGE extension\n");
         return 69;
     }
+    XSetErrorHandler(ignoreError);
     std::vector<char*> arguments(argv + (given ? 2 : 1), argv + argc);
     std::string id;
     Window watched = 0;
@@ -118,7 +125,11 @@ int main(int argc, char** argv)
     }
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
-    std::printf("%.1f %.1f\n", mapped, pictured);
     XCloseDisplay(display);
-    return pictured < 0 ? 1 : 0;
+    if (pictured < 0) {
+        std::fprintf(stderr, "first_picture: no picture within 30 s\n");
+        return 1;
+    }
+    std::printf("%.1f %.1f\n", mapped, pictured);
+    return 0;
 }

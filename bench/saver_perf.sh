@@ -24,7 +24,9 @@
 #     the saver at each size (goal: at most 4),
 #   - launch to the first picture on the screen, timed from the X server's
 #     events (the map, then the first damage), flyby against an empty SDL
-#     window, medians of alternating runs (goal: at most 1.1x),
+#     window, medians and ranges of LAUNCHES alternating runs (default 9),
+#     each program started straight from the watch with the same
+#     environment (goal: at most 1.1x),
 #   - flyby-saver's resident memory and CPU share over about 100,000 frames
 #     (goal: flat).
 # Each X server runs on a core of its own and its program on another
@@ -35,6 +37,7 @@
 # Usage: bench/saver_perf.sh BUILD-DIR [SECONDS [ROUNDS]]
 #   FLYBY_PROGRAMS=DIR takes flyby and flyby-saver from DIR (another build)
 #   PARTS="cpu pixels launch memory" chooses what is measured (default all)
+#   LAUNCHES=N the runs of each program that launch is timed over
 #   SCREENS="1280x1024 1920x1080 3840x2160" the full-screen sizes
 # Needs Xvfb, evilwm, xdotool and qix (Debian's xscreensaver-data-extra).
 set -euo pipefail
@@ -44,6 +47,7 @@ rounds=${3:-6}
 programs=${FLYBY_PROGRAMS:-$build}
 parts=${PARTS:-cpu pixels launch memory}
 screens=${SCREENS:-1280x1024 1920x1080 3840x2160}
+launches=${LAUNCHES:-9}
 dump=$build/tests/frame_dump
 flyby=$programs/flyby
 saver=$programs/flyby-saver
@@ -307,26 +311,47 @@ fi
 
 if [[ " $parts " == *" launch "* ]]; then
     # Start-up: launch to the first picture, alternating the programs.
-    median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+    # "median (lowest-highest)" of a column of numbers.
+    summary() { sort -n | awk '{v[NR] = $1} END {printf "%s (%s-%s)", v[int((NR + 1) / 2)], v[1], v[NR]}'; }
     # With no window manager: one reparents the window, and the map the
     # watch waits for is then its frame's.
     kill "${wms[0]}" 2>/dev/null || true
     wait "${wms[0]}" 2>/dev/null || true
-    pinned=(env DISPLAY="${displays[0]}" taskset -c "${pcpus[0]}")
-    for _ in $(seq 9); do
-        "${pinned[@]}" "$watch" "$empty" >>"$work/empty"
-        "${pinned[@]}" "$watch" env FLYBY_CLOCK=12:34:56 FLYBY_SCALE=1 "$flyby" >>"$work/flyby"
-        "${pinned[@]}" "$watch" --window-id "$saver" --window-id >>"$work/saver"
+    # flyby's settings are in the environment of all three (the empty
+    # window ignores them): none is started through another program.
+    pinned=(env DISPLAY="${displays[0]}" FLYBY_CLOCK=12:34:56 FLYBY_SCALE=1 taskset -c "${pcpus[0]}")
+    # Each flyby run is also compared with the empty window's run just
+    # before it, which the machine's load of that moment slows alike.
+    touch "$work/empty" "$work/flyby" "$work/saver" "$work/pairs"
+    # A run of each first, not counted: the first launch on a new server
+    # reads and sets up what the later ones find done.
+    "${pinned[@]}" "$watch" "$empty" >/dev/null || true
+    "${pinned[@]}" "$watch" "$flyby" >/dev/null || true
+    for _ in $(seq "$launches"); do
+        e=$("${pinned[@]}" "$watch" "$empty") || e=""
+        f=$("${pinned[@]}" "$watch" "$flyby") || f=""
+        "${pinned[@]}" "$watch" --window-id "$saver" --window-id >>"$work/saver" || true
+        [ -n "$e" ] && echo "$e" >>"$work/empty"
+        [ -n "$f" ] && echo "$f" >>"$work/flyby"
+        [ -n "$e" ] && [ -n "$f" ] && awk -v e="${e#* }" -v f="${f#* }" 'BEGIN {printf "%.3f\n", f / e}' >>"$work/pairs"
     done
+    if [ ! -s "$work/empty" ] || [ ! -s "$work/flyby" ]; then
+        echo "saver_perf.sh: no launch of the empty window or of flyby gave a picture" >&2
+        exit 1
+    fi
     for name in empty flyby saver; do
-        awk '{print $1}' "$work/$name" | median >"$work/$name.map"
-        awk '{print $2}' "$work/$name" | median >"$work/$name.picture"
+        awk '{print $1}' "$work/$name" | summary >"$work/$name.map"
+        awk '{print $2}' "$work/$name" | summary >"$work/$name.picture"
     done
-    echo "launch to the first picture (median of 9, from the X server's events):"
-    echo "  empty SDL window: mapped $(cat "$work/empty.map") ms, first picture $(cat "$work/empty.picture") ms"
-    echo "  flyby:            mapped $(cat "$work/flyby.map") ms, first picture $(cat "$work/flyby.picture") ms" \
-        "($(awk -v a="$(cat "$work/flyby.picture")" -v b="$(cat "$work/empty.picture")" 'BEGIN {printf "%.2f", a / b}')x; goal: at most 1.1x)"
-    echo "  flyby-saver in a given window: first picture $(cat "$work/saver.picture") ms"
+    ratio=$(awk -v a="$(cut -d' ' -f1 "$work/flyby.picture")" -v b="$(cut -d' ' -f1 "$work/empty.picture")" \
+        'BEGIN {printf "%.2f", a / b}')
+    echo "launch to the first picture in ms, median (range) of runs from the X server's events," \
+        "on CPU ${pcpus[0]}, X server on ${cpu_list[0]}:"
+    echo "  empty SDL window ($(wc -l <"$work/empty") runs): mapped $(cat "$work/empty.map"), first picture $(cat "$work/empty.picture")"
+    echo "  flyby ($(wc -l <"$work/flyby") runs):            mapped $(cat "$work/flyby.map"), first picture $(cat "$work/flyby.picture")" \
+        "(${ratio}x; goal: at most 1.1x)"
+    echo "  flyby over the empty window run beside it ($(wc -l <"$work/pairs") pairs): $(summary <"$work/pairs")x"
+    echo "  flyby-saver in a given window ($(wc -l <"$work/saver") runs): first picture $(cat "$work/saver.picture")"
 fi
 
 if [[ " $parts " == *" memory "* ]]; then

@@ -44,6 +44,19 @@ check_first_frame() {  # CLOCK SCALE
 check_first_frame 12:34:56 1
 check_first_frame 01:02:03.45 2
 
+# Before its first frame (an immense delay count idles first) the window
+# shows the cleared screen, unlit all over: the picture sent at once,
+# before the rest of the start-up, covers the whole window.
+start_flyby FLYBY_CLOCK=12:34:56 FLYBY_SCALE=2 -- 1E30
+w=$(window_of_flyby)
+if [ -z "$w" ]; then
+    fail "1E30: no window"
+elif ! { screenshot "$w" "$work/blank.ppm" && ppm_check size "$work/blank.ppm" 1280 800 &&
+    ! ppm_check lit "$work/blank.ppm"; }; then
+    fail "1E30: before the first frame the 1280x800 window is not all unlit"
+fi
+kill_flyby
+
 # A reference that differs must be told apart (guards the comparison itself).
 "$frame_dump" 12:34:56 1 "$work/one.ppm"
 "$frame_dump" 12:34:56 2 "$work/two.ppm"

@@ -174,15 +174,18 @@ WindowDisplay::WindowDisplay(const Settings& settings, const WindowOptions& opti
       way_(window::openPixelWay(window_.get())),
       readsKeys_(options.readsKeys),
       endsOnInput_(options.endsOnInput),
-      picture_(static_cast<std::size_t>(screenWidth * screenHeight), palette_[0]),
-      shownPixels_(static_cast<std::size_t>(screenWidth * screenHeight), 0),
       frameMs_(settings.frameMs)
 {
     window::x11::carryOutFullscreen(window_.get(), windowedPlace_);
     if (endsOnInput_)
         SDL_ShowCursor(SDL_DISABLE);  // a pointer over a covered output is in the way
     readFrameTime();
+    // The first picture is the cleared screen, the unlit colour all over:
+    // it goes out before the 640x400 picture is made, whose megabyte of
+    // memory, touched for the first time, it does not need.
     show();
+    picture_.assign(static_cast<std::size_t>(screenWidth * screenHeight), palette_[0]);
+    shownPixels_.assign(static_cast<std::size_t>(screenWidth * screenHeight), 0);
     // After the first picture: text input's setup talks to the input
     // method, which the picture need not wait for.
     if (readsKeys_)
@@ -290,7 +293,8 @@ int WindowDisplay::paintInto(const window::PixelTarget& target)
     if (repaint_) {
         window::fillTarget(target, palette_[0]);
         unshown_.include(wholeScreen);
-        window::paintPicture(picture_, unshown_, place, target, palette_[0]);
+        if (!picture_.empty())  // else not made yet, and all unlit: filled
+            window::paintPicture(picture_, unshown_, place, target, palette_[0]);
         sent_[0] = {0, 0, target.width, target.height};
         return 1;
     }

@@ -21,12 +21,14 @@
 //   16, 30, the other byte order) and 8-bit indexed (the picture's 16
 //   colours allocated in the window's colormap) are painted in an xRGB
 //   canvas of the window's size and converted, only the rectangles sent.
-// - Its own X connection (Xlib's, driven through XCB: libX11-xcb,
-//   libxcb-shm), so that its completion events never wake the window's
-//   wait for input; the window is SDL's, found through SDL_syswm.
+// - Its own X connection, XCB's (libxcb, libxcb-shm), so that its
+//   completion events never wake the window's wait for input; the window
+//   is SDL's, found through SDL_syswm. Start-up asks what it needs in
+//   three round trips before the first buffer: the connection's setup,
+//   then MIT-SHM's presence together with the window's visual, then the
+//   extension's version.
 
 #include <SDL_syswm.h>
-#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
@@ -94,7 +96,7 @@ public:
     const char* name() const override { return "x11-shm"; }
 
 private:
-    bool connect(Display* sdlDisplay);
+    bool connect(Display* sdlDisplay, xcb_get_window_attributes_cookie_t& attributes);
     bool readVisual(xcb_visualid_t visual, xcb_colormap_t colormap);
     bool allocateColours(xcb_colormap_t colormap);
     bool fit(int width, int height, bool& lost);
@@ -113,8 +115,7 @@ private:
     void putInRequests(std::span<const Rect> painted);
 
     SDL_Window* sdlWindow_ = nullptr;
-    Display* display_ = nullptr;  // the way's own connection
-    xcb_connection_t* connection_ = nullptr;
+    xcb_connection_t* connection_ = nullptr;  // the way's own
     xcb_window_t window_ = 0;
     xcb_gcontext_t gc_ = 0;
     std::uint8_t completionEvent_ = 0;
@@ -133,12 +134,12 @@ private:
 
 X11Way::~X11Way()
 {
-    if (display_ == nullptr)
+    if (connection_ == nullptr)
         return;
     releaseAll();
     if (gc_ != 0)
         xcb_free_gc(connection_, gc_);
-    XCloseDisplay(display_);  // sends what is left; the colours go with the connection
+    xcb_disconnect(connection_);  // sends what is left; the colours go with the connection
 }
 
 bool X11Way::open(SDL_Window* window, bool segmentsOnly)
@@ -149,14 +150,16 @@ bool X11Way::open(SDL_Window* window, bool segmentsOnly)
         return false;
     sdlWindow_ = window;
     window_ = static_cast<xcb_window_t>(info.info.x11.window);
-    if (!connect(info.info.x11.display))
+    xcb_get_window_attributes_cookie_t asked{};
+    if (!connect(info.info.x11.display, asked))
         return false;
     passesDescriptors_ = passesDescriptors_ && !segmentsOnly;
     inRequests_ = !shares_;
-    if (inRequests_ && segmentsOnly)
+    if (inRequests_ && segmentsOnly) {
+        xcb_discard_reply(connection_, asked.sequence);
         return false;
-    const auto attributes = owned(xcb_get_window_attributes_reply(
-        connection_, xcb_get_window_attributes(connection_, window_), nullptr));
+    }
+    const auto attributes = owned(xcb_get_window_attributes_reply(connection_, asked, nullptr));
     if (!attributes || !readVisual(attributes->visual, attributes->colormap))
         return false;
     gc_ = xcb_generate_id(connection_);
@@ -173,13 +176,19 @@ bool X11Way::open(SDL_Window* window, bool segmentsOnly)
     return fit(width, height, lost);
 }
 
-bool X11Way::connect(Display* sdlDisplay)
+// The connection to SDL's server, and what it has of MIT-SHM; the
+// window's attributes are asked for on the way (`attributes`).
+bool X11Way::connect(Display* sdlDisplay, xcb_get_window_attributes_cookie_t& attributes)
 {
-    display_ = XOpenDisplay(DisplayString(sdlDisplay));
-    if (display_ == nullptr)
+    connection_ = xcb_connect(DisplayString(sdlDisplay), nullptr);
+    if (xcb_connection_has_error(connection_) != 0) {
+        xcb_disconnect(connection_);  // a connection in error is still one to free
+        connection_ = nullptr;
         return false;
-    connection_ = XGetXCBConnection(display_);
-    XSetEventQueueOwner(display_, XCBOwnsEventQueue);
+    }
+    // Both questions in one round trip.
+    xcb_prefetch_extension_data(connection_, &xcb_shm_id);
+    attributes = xcb_get_window_attributes(connection_, window_);
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection_, &xcb_shm_id);
     shares_ = shm != nullptr && shm->present != 0;
     if (!shares_)
