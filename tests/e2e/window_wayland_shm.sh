@@ -72,6 +72,31 @@ frames_at 1
 frames_at 2
 swaymsg -- output HEADLESS-1 scale 1 >/dev/null
 
+# Installed, flyby finds the stand-in that spares it EGL in its install's
+# private folder, none beside it: the program and the stand-in copied
+# where tests/packaging/installed_files.txt says the install puts them
+# (the install tests hold the install to that list), under a prefix of the
+# test's own. The stand-in must be the one loaded, from there.
+installed_files=$(dirname "$0")/../packaging/installed_files.txt
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$FLYBY_BIN/CMakeCache.txt")
+stand_in=$(sed -n "s|^@LIBDIR@/\(.*/flyby-vulkan-stand-in[.]so\)$|${libdir:-lib}/\1|p" "$installed_files")
+prefix=$work/prefix
+mkdir -p "$prefix/bin" "$prefix/$(dirname "$stand_in")"
+cp "$flyby" "$prefix/bin/flyby"
+cp "$FLYBY_BIN/flyby-vulkan-stand-in.so" "$prefix/$stand_in"
+built_flyby=$flyby
+flyby=$prefix/bin/flyby
+start_flyby FLYBY_CLOCK=12:34:56 FLYBY_SCALE=1 LD_DEBUG=files LD_DEBUG_OUTPUT="$work/installed-ld" --
+if poll 30 shown_lit; then
+    gl=$(gl_ever_loaded "$work/installed-ld".*)
+    [ -z "$gl" ] || fail "installed: OpenGL, EGL or LLVM libraries loaded during the run: $gl"
+    grep -qF "file=$prefix/$stand_in " "$work/installed-ld".* || fail "installed: the stand-in was not loaded from $stand_in"
+else
+    fail "installed: no window drawn in"
+fi
+kill_flyby
+flyby=$built_flyby
+
 # No OpenGL: SDL 2.26 loads EGL (and through Mesa, LLVM, for good) for a
 # Wayland window unless the window is spared it; the window's way to the
 # screen needs none of it. Neither mapped now nor loaded at any time of the
