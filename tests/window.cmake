@@ -8,6 +8,9 @@ flyby_test(window_layout LIBS flyby_window)
 flyby_test(window_picture LIBS flyby_window)
 flyby_test(window_pixel_formats LIBS flyby_window)
 flyby_test(window_scaling LIBS flyby_window)
+flyby_test(window_without_egl LIBS flyby_window)
+target_compile_definitions(window_without_egl_test PRIVATE
+  FLYBY_STAND_IN_PATH="$<TARGET_FILE:flyby_vulkan_stand_in>")
 
 # Helpers of the end-to-end tests: a reference frame computed without any
 # display, and the close request a window manager sends.

@@ -24,8 +24,15 @@ finish() {
   echo "$(basename "$0"): all checks passed"
 }
 
+# The build's folder of libraries, relative to the prefix (lib, or
+# Debian's lib/TRIPLET where the build's prefix is /usr), which the expected
+# list names @LIBDIR@.
+# shellcheck disable=SC2034 # for the tests that source this file
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+libdir=${libdir:-lib}
+
 # same_files LABEL LIST: the file list LIST, sorted, is the expected one.
-LC_ALL=C sort "$expected_files" >"$work/expected"
+sed "s|^@LIBDIR@/|$libdir/|" "$expected_files" | LC_ALL=C sort >"$work/expected"
 same_files() {
   LC_ALL=C sort "$2" >"$work/got.sorted"
   if ! diff -u "$work/expected" "$work/got.sorted" >"$work/files.diff"; then

@@ -68,9 +68,10 @@ rpm -qp --queryformat '[%{FILEMODES:perms} %{FILENAMES}\n]' "$rpm" >"$work/listi
 awk '$1 !~ /^d/ { sub("^/usr/", "", $2); print $2 }' "$work/listing" >"$work/got"
 same_files "the package" "$work/got"
 # Its own folders only: those of the documents, the icon theme's sizes
-# and xscreensaver's, which may not be installed.
+# and xscreensaver's, which may not be installed, and its private library
+# folders.
 foreign=$(awk '$1 ~ /^d/ { print $2 }' "$work/listing" |
-  grep -Ev '^/usr/(share/doc/flyby|share/icons/hicolor(/[^/]+(/apps)?)?|libexec/xscreensaver|share/xscreensaver(/config)?)(/docs)?$')
+  grep -Ev "^/usr/(share/doc/flyby|share/icons/hicolor(/[^/]+(/apps)?)?|libexec/xscreensaver|share/xscreensaver(/config)?|$libdir/flyby(/loaders)?)(/docs)?\$")
 [ -z "$foreign" ] || fail "the package owns folders of the system: $foreign"
 
 mkdir "$work/root"

@@ -4,15 +4,14 @@
 # The window on the other headless Wayland compositors: under KDE's KWin at
 # output scale 1.5 the picture exact in the output's own pixels (KWin's own
 # screenshot, at native resolution); under GNOME's mutter a run with no
-# OpenGL library mapped that SIGTERM ends with 143. Each compositor runs in
-# a session bus and a runtime folder of its own; a compositor that is not
-# installed skips its part, and the test when neither is.
+# OpenGL, EGL or LLVM library loaded at any time that SIGTERM ends with
+# 143. Each compositor runs in a session bus and a runtime folder of its
+# own; a compositor that is not installed skips its part, and the test when
+# neither is.
 source "$(dirname "$0")/skip_lib.sh"
 source "$(dirname "$0")/window_lib.sh"
 source "$(dirname "$0")/kwin_lib.sh"
 
-# gl_mapped PID: the OpenGL libraries the process has mapped.
-gl_mapped() { awk '$6 ~ /\/lib(GL|EGL|GLX|OpenGL)[^\/]*\.so/ { print $6 }' "/proc/$1/maps" | sort -u | tr '\n' ' '; }
 # painted PID: the process has made its Wayland buffers (it paints in them
 # as soon as they are made).
 painted() { grep -q 'memfd:flyby-wayland' "/proc/$1/maps" 2>/dev/null; }
@@ -42,10 +41,13 @@ fi
 if command -v mutter >/dev/null && command -v dbus-run-session >/dev/null; then
     ran=1
     if start_compositor mutter wayland-0 -- mutter --headless --wayland --no-x11 --virtual-monitor 1280x1024; then
-        XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-0 start_flyby FLYBY_DISPLAY=window FLYBY_CLOCK=12:34:56 --
+        XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-0 start_flyby FLYBY_DISPLAY=window FLYBY_CLOCK=12:34:56 \
+            LD_DEBUG=files LD_DEBUG_OUTPUT="$work/mutter-ld" --
         if poll 30 painted "$flyby_pid"; then
             gl=$(gl_mapped "$flyby_pid")
-            [ -z "$gl" ] || fail "mutter: OpenGL libraries mapped: $gl"
+            [ -z "$gl" ] || fail "mutter: OpenGL, EGL or LLVM libraries mapped: $gl"
+            gl=$(gl_ever_loaded "$work/mutter-ld".*)
+            [ -z "$gl" ] || fail "mutter: OpenGL, EGL or LLVM libraries loaded during the run: $gl"
             kill -TERM "$flyby_pid"
             wait_exit 10
             [ "$status" = 143 ] || fail "mutter: SIGTERM: status $status, want 143"

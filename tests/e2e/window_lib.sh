@@ -126,6 +126,21 @@ pids_in_env() {
     return 0
 }
 
+# What a Wayland window must never bring into flyby: OpenGL and EGL, and
+# LLVM, which Mesa's software drivers load and which is never unloaded.
+gl_libraries='lib(GL|EGL|GLX|OpenGL|LLVM)[^/ ]*[.]so'
+# gl_mapped PID: those libraries the process has mapped now.
+gl_mapped() {
+    awk -v libraries="/$gl_libraries" '$6 ~ libraries { print $6 }' "/proc/$1/maps" | sort -u | tr '\n' ' '
+}
+# gl_ever_loaded LOG...: those libraries ld.so loaded at any time of the
+# run, from its LD_DEBUG=files logs (LD_DEBUG_OUTPUT), dlopen()ed and
+# dlclose()d ones too; "no log" when there is none to read.
+gl_ever_loaded() {
+    [ -s "$1" ] || { echo "no log of ld.so's in $1"; return; }
+    cat -- "$@" | { grep -oE "file=[^ ]*${gl_libraries}[^ ]*" || true; } | sed 's|^file=||; s|.*/||; s|;$||' | sort -u | tr '\n' ' '
+}
+
 # start_flyby [VAR=value...] -- [TEXT...]: runs flyby in the background with
 # standard input from $flyby_stdin (default /dev/null); its output goes to
 # $work/out and $work/err.

@@ -4,9 +4,9 @@
 # The Wayland window's shared-memory buffers under headless sway: every
 # frame shown exactly, not only the first, at output scale 1 and 2 (a
 # buffer painted while the compositor still read it, or handed out without
-# what the other buffer got since, shows a picture no frame has); no OpenGL
-# library in the process; and the compositor killed ends flyby with 69 and
-# the message a lost X server gives.
+# what the other buffer got since, shows a picture no frame has); no OpenGL,
+# EGL or LLVM library ever in the process; and the compositor killed ends
+# flyby with 69 and the message a lost X server gives.
 source "$(dirname "$0")/skip_lib.sh"
 require_tools sway grim swaymsg python3 convert
 source "$(dirname "$0")/window_lib.sh"
@@ -72,12 +72,41 @@ frames_at 1
 frames_at 2
 swaymsg -- output HEADLESS-1 scale 1 >/dev/null
 
-# No OpenGL: SDL loads EGL for a Wayland window; the window's way to the
-# screen needs none of it and gives it back.
-start_flyby FLYBY_CLOCK=12:34:56 FLYBY_SCALE=1 --
+# Installed, flyby finds the stand-in that spares it EGL in its install's
+# private folder, none beside it: the program and the stand-in copied
+# where tests/packaging/installed_files.txt says the install puts them
+# (the install tests hold the install to that list), under a prefix of the
+# test's own. The stand-in must be the one loaded, from there.
+installed_files=$(dirname "$0")/../packaging/installed_files.txt
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$FLYBY_BIN/CMakeCache.txt")
+stand_in=$(sed -n "s|^@LIBDIR@/\(.*/flyby-vulkan-stand-in[.]so\)$|${libdir:-lib}/\1|p" "$installed_files")
+prefix=$work/prefix
+mkdir -p "$prefix/bin" "$prefix/$(dirname "$stand_in")"
+cp "$flyby" "$prefix/bin/flyby"
+cp "$FLYBY_BIN/flyby-vulkan-stand-in.so" "$prefix/$stand_in"
+built_flyby=$flyby
+flyby=$prefix/bin/flyby
+start_flyby FLYBY_CLOCK=12:34:56 FLYBY_SCALE=1 LD_DEBUG=files LD_DEBUG_OUTPUT="$work/installed-ld" --
 if poll 30 shown_lit; then
-    gl=$(awk '$6 ~ /\/lib(GL|EGL|GLX|OpenGL)[^\/]*\.so/ { print $6 }' "/proc/$flyby_pid/maps" | sort -u)
-    [ -z "$gl" ] || fail "OpenGL libraries mapped: ${gl//$'\n'/ }"
+    gl=$(gl_ever_loaded "$work/installed-ld".*)
+    [ -z "$gl" ] || fail "installed: OpenGL, EGL or LLVM libraries loaded during the run: $gl"
+    grep -qF "file=$prefix/$stand_in " "$work/installed-ld".* || fail "installed: the stand-in was not loaded from $stand_in"
+else
+    fail "installed: no window drawn in"
+fi
+kill_flyby
+flyby=$built_flyby
+
+# No OpenGL: SDL 2.26 loads EGL (and through Mesa, LLVM, for good) for a
+# Wayland window unless the window is spared it; the window's way to the
+# screen needs none of it. Neither mapped now nor loaded at any time of the
+# run (ld.so's own log of what it loaded).
+start_flyby FLYBY_CLOCK=12:34:56 FLYBY_SCALE=1 LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld" --
+if poll 30 shown_lit; then
+    gl=$(gl_mapped "$flyby_pid")
+    [ -z "$gl" ] || fail "OpenGL, EGL or LLVM libraries mapped: $gl"
+    gl=$(gl_ever_loaded "$work/ld".*)
+    [ -z "$gl" ] || fail "OpenGL, EGL or LLVM libraries loaded during the run: $gl"
     # The compositor killed: the end a lost X server gives.
     kill -KILL "$sway_pid"
     wait "$sway_pid" 2>/dev/null || true

@@ -15,6 +15,7 @@
 #include "system/quoting.hpp"
 #include "system/signals.hpp"
 #include "displays/window/window_layout.hpp"
+#include "displays/window/window_without_egl.hpp"
 #include "displays/window/window_x11.hpp"
 
 namespace flyby::window {
@@ -138,8 +139,8 @@ OwnedWindow openWindow(const char* title, int scale, bool fullscreen)
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    OwnedWindow window(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        screenWidth * scale, screenHeight * scale, flags));
+    OwnedWindow window(createWindowWithoutEgl(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                              screenWidth * scale, screenHeight * scale, flags));
     if (!window)
         throw DisplayUnavailable(std::string("SDL cannot open a window: ") + SDL_GetError());
     x11::watchWindow(window.get());
@@ -155,7 +156,7 @@ OwnedWindow openWindowOn(const char* title, int displayIndex)
                                  std::to_string(std::max(displays, 0)) + ")");
     const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int where = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex));
-    OwnedWindow window(SDL_CreateWindow(title, where, where, bounds.w, bounds.h, flags));
+    OwnedWindow window(createWindowWithoutEgl(title, where, where, bounds.w, bounds.h, flags));
     if (!window)
         throw DisplayUnavailable(std::string("SDL cannot open a window: ") + SDL_GetError());
     x11::watchWindow(window.get());

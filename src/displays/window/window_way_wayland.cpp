@@ -11,8 +11,9 @@
 // scale, a wp_viewport of its own (source the drawable, destination the
 // window), so nothing of that is set here: a second viewport on a surface
 // is a protocol error, and a buffer of any other size would be scaled.
-// SDL 2.26 also loads EGL for every Wayland window; once this way serves,
-// nothing draws through it, and it is unloaded.
+// SDL 2.26 also loads EGL for every Wayland window that is not a Vulkan
+// one (window_without_egl.hpp makes one where it can); where it did, once
+// this way serves, nothing draws through it, and it is unloaded.
 // The registry, the buffers and their release events live on an event
 // queue of this file's own, so SDL's dispatching never sees them; SDL's
 // pump reads the socket, and the release events it read are dispatched
