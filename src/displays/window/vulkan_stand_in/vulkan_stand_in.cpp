@@ -34,8 +34,8 @@ struct Extension {
     std::uint32_t specVersion;
 };
 
-// The extensions SDL's Wayland driver requires, at the specification
-// versions of their current revisions.
+// The extensions SDL's Wayland driver requires, each with the revision
+// number Vulkan's registry gives it now.
 constexpr Extension extensions[] = {
     {"VK_KHR_surface", 25},
     {"VK_KHR_wayland_surface", 6},
