@@ -104,12 +104,20 @@ long widening(const PixelBox& box, const PixelBox& run)
     return area(joined) - area(box) - area(run);
 }
 
-// The boxes being made, with the run pixels each holds, and those that
-// reach the row last taken: only those can take a run of the next.
+// The boxes being made. Those that reach the row last taken (only they can
+// take a run of the next) are kept open in a small list of their own, with
+// their area and the run pixels each holds, so that a run is weighed
+// against each with a few sums and no look elsewhere.
 struct BoxMaking {
+    struct Open {
+        int left, top, right, bottom;
+        long area, held;
+        int index;  // in boxes
+    };
+    explicit BoxMaking(std::span<PixelBox> into) : boxes(into) {}
+
     std::span<PixelBox> boxes;
-    std::array<long, maxBoxes> held{};
-    std::array<int, maxBoxes> open{};
+    std::array<Open, maxBoxes> open;  // the first openCount are in use, the rest never read
     int count = 0, openCount = 0;
 
     bool full() const { return count == static_cast<int>(boxes.size()); }
@@ -118,29 +126,26 @@ struct BoxMaking {
     void reachRow(int y)
     {
         int kept = 0;
-        for (int i = 0; i < openCount; ++i) {
-            const int index = open[static_cast<std::size_t>(i)];
-            if (boxes[static_cast<std::size_t>(index)].bottom >= y - 1)
-                open[static_cast<std::size_t>(kept++)] = index;
-        }
+        for (int i = 0; i < openCount; ++i)
+            if (open[static_cast<std::size_t>(i)].bottom >= y - 1)
+                open[static_cast<std::size_t>(kept++)] = open[static_cast<std::size_t>(i)];
         openCount = kept;
     }
 
-    // The open box that takes `run` for the fewest pixels more, where it
-    // stays dense enough and that costs less than a request; -1 for none.
-    int bestFor(const PixelBox& run, long runPixels, long requestWorth) const
+    // The open box that takes `run` (of row `y`, at or below every open
+    // box's last) for the fewest pixels more, where it stays dense enough
+    // and that costs less than a request; -1 for none.
+    int bestFor(int y, int left, int right, long runPixels, long requestWorth) const
     {
         int best = -1;
         long least = 0;
         for (int i = 0; i < openCount; ++i) {
-            const int index = open[static_cast<std::size_t>(i)];
-            const PixelBox& box = boxes[static_cast<std::size_t>(index)];
-            const long w = widening(box, run);
-            if (w > requestWorth || (best >= 0 && w >= least))
+            const Open& o = open[static_cast<std::size_t>(i)];
+            const long joined = static_cast<long>(std::max(o.right, right) - std::min(o.left, left) + 1) * (y - o.top + 1);
+            const long w = joined - o.area - runPixels;
+            if (w > requestWorth || (best >= 0 && w >= least) || joined > boxPixelsPerChanged * (o.held + runPixels))
                 continue;
-            if (area(box) + w + runPixels > boxPixelsPerChanged * (held[static_cast<std::size_t>(index)] + runPixels))
-                continue;
-            best = index;
+            best = i;
             least = w;
         }
         return best;
@@ -156,20 +161,33 @@ struct BoxMaking {
         return best;
     }
 
-    void add(const PixelBox& run, long runPixels, long requestWorth)
+    void add(int y, int left, int right, long requestWorth)
     {
-        int index = bestFor(run, runPixels, requestWorth);
-        if (index < 0 && full())
-            index = leastWidened(run);
-        if (index < 0) {
-            index = count++;
-            boxes[static_cast<std::size_t>(index)] = run;
-            held[static_cast<std::size_t>(index)] = runPixels;
-            open[static_cast<std::size_t>(openCount++)] = index;
-            return;
+        const PixelBox run{left, y, right, y};
+        const long runPixels = right - left + 1;
+        if (const int o = bestFor(y, left, right, runPixels, requestWorth); o >= 0) {
+            Open& box = open[static_cast<std::size_t>(o)];
+            PixelBox& joined = boxes[static_cast<std::size_t>(box.index)];
+            joined.include(run);
+            box = {joined.left, joined.top, joined.right, joined.bottom, area(joined), box.held + runPixels, box.index};
+        } else if (full()) {
+            // Rare: a box closed already may grow, and be open again.
+            const int index = leastWidened(run);
+            PixelBox& joined = boxes[static_cast<std::size_t>(index)];
+            joined.include(run);
+            int at = 0;
+            while (at < openCount && open[static_cast<std::size_t>(at)].index != index)
+                ++at;
+            const long held = at < openCount ? open[static_cast<std::size_t>(at)].held + runPixels : area(joined);
+            if (at == openCount)
+                ++openCount;
+            open[static_cast<std::size_t>(at)] = {joined.left, joined.top, joined.right, joined.bottom, area(joined), held,
+                                                  index};
+        } else {
+            boxes[static_cast<std::size_t>(count)] = run;
+            open[static_cast<std::size_t>(openCount++)] = {left, y, right, y, runPixels, runPixels, count};
+            ++count;
         }
-        boxes[static_cast<std::size_t>(index)].include(run);
-        held[static_cast<std::size_t>(index)] += runPixels;
     }
 };
 
@@ -181,9 +199,12 @@ int boxesOf(const RowSpans& spans, long requestWorth, std::span<PixelBox> boxes)
         return 0;
     BoxMaking making{boxes.first(std::min<std::size_t>(boxes.size(), maxBoxes))};
     for (int y = spans.box().top; y <= spans.box().bottom; ++y) {
+        const std::span<const ColumnSpan> runs = spans.runs(y);
+        if (runs.empty())
+            continue;  // the next row with runs closes what ended before
         making.reachRow(y);
-        for (const ColumnSpan& span : spans.runs(y))
-            making.add({span.left, y, span.right, y}, span.right - span.left + 1, requestWorth);
+        for (const ColumnSpan& span : runs)
+            making.add(y, span.left, span.right, requestWorth);
     }
     return making.count;
 }
