@@ -15,6 +15,7 @@
 // picture and the ways are in the files beside it.
 
 #include <SDL.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -376,7 +377,10 @@ void WindowDisplay::waitForEvents(Nanoseconds timeout, bool wakeOnKey)
         // Between frames: a wait on the connection would wake for each
         // buffer given back and each frame callback. The frame reads the
         // connection when it comes, and a longer wait reads it each slice.
-        std::this_thread::sleep_for(slice);
+        // A signal ends the pause early, as the caller wants.
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(slice);
+        const timespec pause{static_cast<time_t>(seconds.count()), static_cast<long>((slice - seconds).count())};
+        ::ppoll(nullptr, 0, &pause, nullptr);
         if (timeout > slice)
             pumpEvents();
         return;
