@@ -116,6 +116,7 @@ private:
     window::RowSpans unshown_;  // what changed in picture_ since the window showed it
     bool repaint_ = true;      // the window's contents were lost (exposed, resized): paint it all
     bool needsShow_ = false;   // something waits to be shown
+    std::array<PixelBox, maxSentRects> boxes_{};      // the boxes around what a frame changed, in the picture
     std::array<window::Rect, maxSentRects> sent_{};  // the rectangles of the window a frame sends
 
     double frameMs_;  // from the settings; 0 follows the display's refresh
@@ -302,11 +303,10 @@ int WindowDisplay::paintInto(const window::PixelTarget& target)
     if (window::paintPicture(picture_, unshown_, place, target, palette_[0]).width == 0)
         return 0;
     const int scale = std::max(1, place.width / screenWidth);
-    std::array<PixelBox, maxSentRects> boxes;
-    const int count = window::boxesOf(unshown_, rectWorthPixels / (scale * scale), boxes);
+    const int count = window::boxesOf(unshown_, rectWorthPixels / (scale * scale), boxes_);
     int sent = 0;
     for (int i = 0; i < count; ++i)
-        if (const window::Rect r = window::targetRectOf(boxes[static_cast<std::size_t>(i)], place, target); r.width > 0)
+        if (const window::Rect r = window::targetRectOf(boxes_[static_cast<std::size_t>(i)], place, target); r.width > 0)
             sent_[static_cast<std::size_t>(sent++)] = r;
     return sent;
 }
