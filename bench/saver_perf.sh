@@ -16,8 +16,9 @@
 #     host) falls on all three alike; in ROUNDS rounds, each program on
 #     another of the three servers in turn. Printed per size: flyby's
 #     cost over qix's, and flyby's plus its X server's over qix's plus
-#     its X server's, per round, then medians and ranges (goals: at most
-#     1.2 and at most 0.9),
+#     its X server's, per round, then medians and ranges, and over all
+#     rounds, the sums of each program's costs (goals: at most 1.2 and at
+#     most 0.9),
 #   - the pixels a frame sends (the area of the X server's raw DAMAGE
 #     rectangles) over those it changes (the reference frames of
 #     frame_dump compared, times the scale's square), for the window and
@@ -258,6 +259,21 @@ if [[ " $parts " == *" cpu "* ]]; then
                 }
                 printf "  %-10s %-13s a frame: client %.2fx qix (%s; goal 1.2), client+X server %.2fx (%s; goal 0.9)\n",
                        sizes[s], names[p], median(a, k), spread(a, k), median(b, k), spread(b, k)
+            }
+            # On one lane (the cores of an X server and of its program) the same
+            # program can cost twice what it costs on another, as the host
+            # places the virtual CPUs; over a multiple of three rounds each
+            # program has had each lane as often, and the sums of its rounds
+            # compare the programs with that cancelled.
+            for (s = 1; s <= sizes_n; s++) for (p = 1; p <= 3; p += 2) {
+                key = sizes[s] " " names[p]; q = sizes[s] " qix"; k = n[key]
+                fc = fx = qc = qx = 0
+                for (r = 1; r <= k; r++) {
+                    fc += client[key, r]; fx += server[key, r]; qc += client[q, r]; qx += server[q, r]
+                }
+                if (qc > 0)
+                    printf "  %-10s %-13s all %d rounds: client %.2fx qix, client+X server %.2fx%s\n", sizes[s],
+                           names[p], k, fc / qc, (fc + fx) / (qc + qx), (k % 3 ? " (not a multiple of 3 rounds)" : "")
             }
         }' "$work/cpu"
 fi

@@ -75,3 +75,11 @@ endforeach()
 # test of another IPC namespace.
 add_executable(window_segment_mark window_segment_mark.cpp)
 target_link_libraries(window_segment_mark PRIVATE flyby_window)
+
+# The X11 way's requests written past XCB: their numbers across the
+# protocol's 16-bit wrap.
+add_executable(window_request_numbers window_request_numbers.cpp)
+target_link_libraries(window_request_numbers PRIVATE flyby_window)
+flyby_e2e_test(window_request_numbers window_request_numbers.sh)
+set_property(TEST window_request_numbers APPEND PROPERTY ENVIRONMENT
+  "WINDOW_TEST_BIN=$<TARGET_FILE_DIR:frame_dump>")

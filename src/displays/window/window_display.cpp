@@ -112,7 +112,7 @@ private:
     std::array<LitColumns, screenHeight> previousColumns_{};  // the rows' columns drawn in the frame shown
     bool textShown_ = false;
     PixelBox previousText_{};  // the text layer's rows last drawn
-    window::RowSpans changed_;  // what this frame changed in picture_
+    window::RowSpans changed_;  // what this frame changed in picture_, when some is unshown from before
     window::RowSpans unshown_;  // what changed in picture_ since the window showed it
     bool repaint_ = true;      // the window's contents were lost (exposed, resized): paint it all
     bool needsShow_ = false;   // something waits to be shown
@@ -263,26 +263,31 @@ void WindowDisplay::updatePicture(const GraphicsScreen& screen)
     const PixelBox text = textNow ? textBox(screen.text()) : PixelBox{};
     PixelBox drawn = previousLit_;  // where the frames drew: what can differ
     drawn.include(screen.litBox());
-    changed_.clear();
-    window::differingSpans(screen.pixels(), shownPixels_, drawn, previousColumns_, screen.litRows(), changed_);
+    // Mostly the last frame was shown, and what this one changed is all
+    // that is unshown: it is found right there, not copied there after.
+    const bool nothingUnshown = unshown_.empty();
+    window::RowSpans& changed = nothingUnshown ? unshown_ : changed_;
+    changed.clear();
+    window::differingSpans(screen.pixels(), shownPixels_, drawn, previousColumns_, screen.litRows(), changed);
     if (const PixelBox rows = clippedToScreen(drawn); !rows.empty())
         std::copy(screen.litRows().begin() + rows.top, screen.litRows().begin() + rows.bottom + 1,
                   previousColumns_.begin() + rows.top);
     if (textNow || textShown_) {  // glyphs come and go in their rows
-        changed_.include(previousText_);
-        changed_.include(text);
+        changed.include(previousText_);
+        changed.include(text);
     }
     previousLit_ = screen.litBox();
     previousText_ = text;
     textShown_ = textNow;
-    if (changed_.empty())
+    if (changed.empty())
         return;
 
-    window::convertPixels(screen.pixels(), changed_, palette_, picture_);
+    window::convertPixels(screen.pixels(), changed, palette_, picture_);
     if (textNow)
         if (const window::Unifont* f = font())
             window::drawText(screen.text(), *f, palette_[textColour], picture_);
-    unshown_.include(changed_);
+    if (!nothingUnshown)
+        unshown_.include(changed_);
     needsShow_ = true;
 }
 

@@ -125,8 +125,11 @@ struct BoxMaking {
     // Forgets the boxes that end above row `y` - 1.
     void reachRow(int y)
     {
-        int kept = 0;
-        for (int i = 0; i < openCount; ++i)
+        int i = 0;
+        while (i < openCount && open[static_cast<std::size_t>(i)].bottom >= y - 1)
+            ++i;  // mostly all of them: every box took a run of the row above
+        int kept = i;
+        for (; i < openCount; ++i)
             if (open[static_cast<std::size_t>(i)].bottom >= y - 1)
                 open[static_cast<std::size_t>(kept++)] = open[static_cast<std::size_t>(i)];
         openCount = kept;

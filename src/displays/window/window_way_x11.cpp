@@ -43,6 +43,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/graphics_screen.hpp"
@@ -50,6 +51,7 @@
 #include "displays/window/window_way.hpp"
 #include "displays/window/window_stale_areas.hpp"
 #include "displays/window/window_way_x11.hpp"
+#include "displays/window/window_x11_requests.hpp"
 
 namespace flyby::window {
 
@@ -119,6 +121,11 @@ private:
     xcb_window_t window_ = 0;
     xcb_gcontext_t gc_ = 0;
     std::uint8_t completionEvent_ = 0;
+    std::uint8_t shmOpcode_ = 0;
+    std::optional<x11::RequestWriter> writer_;  // a frame's puts, written at once
+    // A frame's puts, as the protocol lays them out: a frame's boxes,
+    // mostly; more go in more writes.
+    std::array<xcb_shm_put_image_request_t, 256> puts_{};
     bool passesDescriptors_ = false;
     bool shares_ = false;      // MIT-SHM is there
     bool inRequests_ = false;  // no memory shared: the pixels go in PutImage requests
@@ -194,6 +201,8 @@ bool X11Way::connect(Display* sdlDisplay, xcb_get_window_attributes_cookie_t& at
     if (!shares_)
         return true;
     completionEvent_ = static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
+    shmOpcode_ = shm->major_opcode;
+    writer_.emplace(connection_);
     const auto version =
         owned(xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr));
     if (!version)
@@ -537,20 +546,40 @@ void X11Way::put(int index, std::span<const Rect> painted)
 {
     SharedBuffer& buffer = buffers_[static_cast<std::size_t>(index)];
     const auto totalWidth = static_cast<std::uint16_t>(strideBytes_ * 8 / static_cast<std::size_t>(visual_.bitsPerPixel));
-    for (std::size_t i = 0; i < painted.size(); ++i) {
-        const Rect& r = painted[i];
-        const bool last = i + 1 == painted.size();
-        const xcb_void_cookie_t cookie = xcb_shm_put_image(
-            connection_, window_, gc_, totalWidth, static_cast<std::uint16_t>(height_), static_cast<std::uint16_t>(r.x),
-            static_cast<std::uint16_t>(r.y), static_cast<std::uint16_t>(r.width), static_cast<std::uint16_t>(r.height),
-            static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y), visual_.depth, XCB_IMAGE_FORMAT_Z_PIXMAP,
-            last ? 1 : 0, buffer.segment, 0);
-        if (last) {
+    while (!painted.empty()) {
+        const std::size_t count = std::min(painted.size(), puts_.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const Rect& r = painted[i];
+            xcb_shm_put_image_request_t& put = puts_[i];
+            put.major_opcode = shmOpcode_;
+            put.minor_opcode = XCB_SHM_PUT_IMAGE;
+            put.length = sizeof put / 4;
+            put.drawable = window_;
+            put.gc = gc_;
+            put.total_width = totalWidth;
+            put.total_height = static_cast<std::uint16_t>(height_);
+            put.src_x = static_cast<std::uint16_t>(r.x);
+            put.src_y = static_cast<std::uint16_t>(r.y);
+            put.dst_x = static_cast<std::int16_t>(r.x);
+            put.dst_y = static_cast<std::int16_t>(r.y);
+            put.src_width = static_cast<std::uint16_t>(r.width);
+            put.src_height = static_cast<std::uint16_t>(r.height);
+            put.depth = visual_.depth;
+            put.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
+            put.send_event = i + 1 == painted.size() ? 1 : 0;
+            put.shmseg = buffer.segment;
+            put.offset = 0;
+        }
+        const std::uint64_t last =
+            writer_->write(std::as_bytes(std::span(puts_).first(count)), static_cast<int>(count));
+        if (last == 0)
+            return;  // the connection is lost: the next frame finds it so
+        painted = painted.subspan(count);
+        if (painted.empty()) {
             buffer.busy = true;
-            buffer.putRequest = cookie.sequence;
+            buffer.putRequest = static_cast<std::uint32_t>(last);
         }
     }
-    xcb_flush(connection_);
 }
 
 // Each rectangle in the visual's format, as many rows at a time as a

@@ -1,0 +1,58 @@
+// SPDX-FileCopyrightText: 2027 The flyby developers
+// SPDX-License-Identifier: MIT
+// XCB numbers the replies and events it reads from the last one read, so
+// it must read one at least every 65,536 requests and know where the lent
+// socket's requests start: the first request written after each loan, and
+// one in every 65,535 after that, is a GetInputFocus, whose reply XCB is
+// told to throw away.
+
+#include "displays/window/window_x11_requests.hpp"
+
+#include <sys/uio.h>
+#include <xcb/xcbext.h>
+
+#include <array>
+
+namespace flyby::window::x11 {
+
+namespace {
+
+// GetInputFocus (opcode 43), a request of one word with a reply.
+constexpr std::uint32_t answeredRequest = 43u | 1u << 16;
+constexpr std::uint64_t mostUnanswered = (1u << 16) - 1;
+
+}  // namespace
+
+void RequestWriter::giveBack(void* writer)
+{
+    // Everything was written as it came: nothing is left to flush.
+    static_cast<RequestWriter*>(writer)->owned_ = false;
+}
+
+std::uint64_t RequestWriter::write(std::span<const std::byte> bytes, int count)
+{
+    if (bytes.empty() || count <= 0)
+        return last_;
+    if (!owned_) {
+        if (xcb_take_socket(connection_, &RequestWriter::giveBack, this, 0, &last_) == 0)
+            return 0;
+        owned_ = true;
+        unanswered_ = mostUnanswered;  // a reply is due at once
+    }
+    const bool answer = unanswered_ + static_cast<std::uint64_t>(count) >= mostUnanswered;
+    std::array<iovec, 2> parts{{{const_cast<std::uint32_t*>(&answeredRequest), sizeof answeredRequest},
+                                {const_cast<std::byte*>(bytes.data()), bytes.size()}}};
+    const std::span<iovec> sent = answer ? std::span(parts) : std::span(parts).last(1);
+    const auto requests = static_cast<std::uint64_t>(count) + (answer ? 1 : 0);
+    if (xcb_writev(connection_, sent.data(), static_cast<int>(sent.size()), requests) == 0)
+        return 0;
+    if (answer) {
+        xcb_discard_reply64(connection_, last_ + 1);
+        unanswered_ = 0;
+    }
+    last_ += requests;
+    unanswered_ += static_cast<std::uint64_t>(count);
+    return last_;
+}
+
+}  // namespace flyby::window::x11
