@@ -137,9 +137,34 @@ void paintRun(const std::uint32_t* source, const Rect& area, const Rect& place, 
                     sizeof(std::uint32_t) * static_cast<std::size_t>(area.width));
 }
 
+// Scale 1 with the whole place in the target, as a window of the picture's
+// size is: each run copied as it is. Most runs are a few pixels, which a
+// loop copies for less than a call of memcpy.
+void paintUnscaled(std::span<const std::uint32_t> picture, const RowSpans& spans, const Rect& place,
+                   const PixelTarget& target)
+{
+    for (int y = spans.box().top; y <= spans.box().bottom; ++y) {
+        const std::uint32_t* source = picture.data() + static_cast<std::ptrdiff_t>(y) * screenWidth;
+        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(place.y + y) * target.pitchPixels + place.x;
+        for (const ColumnSpan& run : spans.runs(y)) {
+            const int count = run.right - run.left + 1;
+            if (count > 8)
+                std::memcpy(row + run.left, source + run.left, sizeof(std::uint32_t) * static_cast<std::size_t>(count));
+            else
+                for (int x = run.left; x <= run.right; ++x)
+                    row[x] = source[x];
+        }
+    }
+}
+
 void paintScaled(std::span<const std::uint32_t> picture, const RowSpans& spans, const Rect& place,
                  const PixelTarget& target, int scale)
 {
+    if (scale == 1 && place.x >= 0 && place.y >= 0 && place.x + place.width <= target.width &&
+        place.y + place.height <= target.height) {
+        paintUnscaled(picture, spans, place, target);
+        return;
+    }
     // The target's columns and rows the place shows in, inclusive: the
     // runs are cut to them.
     const int firstX = std::max(place.x, 0);

@@ -169,10 +169,14 @@ struct BoxMaking {
         const PixelBox run{left, y, right, y};
         const long runPixels = right - left + 1;
         if (const int o = bestFor(y, left, right, runPixels, requestWorth); o >= 0) {
+            // The run is in the box's last row or the one below it.
             Open& box = open[static_cast<std::size_t>(o)];
-            PixelBox& joined = boxes[static_cast<std::size_t>(box.index)];
-            joined.include(run);
-            box = {joined.left, joined.top, joined.right, joined.bottom, area(joined), box.held + runPixels, box.index};
+            box.left = std::min(box.left, left);
+            box.right = std::max(box.right, right);
+            box.bottom = y;
+            box.area = static_cast<long>(box.right - box.left + 1) * (y - box.top + 1);
+            box.held += runPixels;
+            boxes[static_cast<std::size_t>(box.index)] = {box.left, box.top, box.right, box.bottom};
         } else if (full()) {
             // Rare: a box closed already may grow, and be open again.
             const int index = leastWidened(run);
