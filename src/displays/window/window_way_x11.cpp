@@ -11,6 +11,8 @@
 //   back from the server; else (a server elsewhere) no shared memory: the
 //   pixels go in PutImage requests, as SDL's framebuffer would send them
 //   but without the world-writable SysV segment it tries first.
+// - A frame's puts are laid out here and written in one call on the socket
+//   XCB lends (window_x11_requests), not queued by XCB one by one.
 // - A buffer is written again only after the server's completion event of
 //   that buffer's own last put (matched by segment and request number).
 //   Two buffers, the second made when the first is still read: acquire
