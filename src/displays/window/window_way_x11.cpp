@@ -13,8 +13,14 @@
 //   but without the world-writable SysV segment it tries first.
 // - A frame's puts are laid out here and written in one call on the socket
 //   XCB lends (window_x11_requests), not queued by XCB one by one.
-// - A buffer is written again only after the server's completion event of
-//   that buffer's own last put (matched by segment and request number).
+// - A buffer is written again only once the server has read its last put.
+//   The server says so without a word on the socket where it can: after a
+//   frame's puts goes a one-pixel PutImage into a pixmap in memory shared
+//   for it (the tally), with a count; the server runs a client's requests
+//   in order, so once the count shows in that memory, the puts before it
+//   are read. A frame then costs no read of the socket on either side.
+//   Where the server has no such pixmaps, or no memfd, the puts ask for
+//   its completion event, matched by segment and request number.
 //   Two buffers, the second made when the first is still read: acquire
 //   brings the one it hands out up to date with what the other showed
 //   since, so it always holds the last frame shown.
@@ -42,6 +48,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -75,8 +82,28 @@ struct SharedBuffer {
     xcb_shm_seg_t segment = 0;
     bool busy = false;              // its last put is not yet read
     std::uint32_t putRequest = 0;   // that put's request number
+    std::uint8_t tally = 0;         // the count that follows it
     StaleAreas stale;
 };
+
+// The one pixel the server writes a count into after each frame's puts:
+// a pixmap of the window's depth in a page of memory shared with it.
+struct Tally {
+    static constexpr std::size_t pageBytes = 4096;
+    std::uint8_t* bytes = nullptr;  // this process's mapping of the page
+    xcb_shm_seg_t segment = 0;
+    xcb_pixmap_t pixmap = 0;
+    xcb_gcontext_t gc = 0;
+    std::size_t countByte = 0;      // the pixel's byte that holds the count (its lowest bits)
+    std::uint8_t last = 0;          // the count last sent
+    // The PutImage of the next count, as the protocol lays it out: a
+    // pixel of at most 32 bits, padded to 32.
+    struct Request {
+        xcb_put_image_request_t header;
+        std::array<std::uint8_t, 4> pixel;
+    } request{};
+};
+static_assert(sizeof(Tally::Request) == 28);
 
 // What the window's visual asks for.
 struct Visual {
@@ -108,11 +135,16 @@ private:
     bool attachMemfd(SharedBuffer& buffer);
     bool attachSysv(SharedBuffer& buffer);
     bool markComesBack(const SharedBuffer& buffer);
+    void makeTally();
+    void releaseTally();
+    bool tallyReached(std::uint8_t count) const;
+    void noteTally();
     void release(SharedBuffer& buffer);
     void releaseAll();
     void note(const xcb_generic_event_t& event);
     void readCompletions();
     bool waitForCompletion();
+    bool waitForServer();
     int freeBuffer();
     void bringUpToDate(int index);
     void put(int index, std::span<const Rect> painted);
@@ -129,6 +161,7 @@ private:
     // mostly; more go in more writes.
     std::array<xcb_shm_put_image_request_t, 256> puts_{};
     bool passesDescriptors_ = false;
+    bool sharedPixmaps_ = false;  // the server makes pixmaps of memory we share
     bool shares_ = false;      // MIT-SHM is there
     bool inRequests_ = false;  // no memory shared: the pixels go in PutImage requests
     std::vector<std::uint8_t> request_;  // a request's pixels, in the visual's format
@@ -139,6 +172,7 @@ private:
     int made_ = 0;       // buffers made at this size
     int current_ = 0;    // the buffer holding the last frame shown
     std::vector<std::uint32_t> canvas_;  // xRGB, where the visual is not
+    Tally tally_;  // in use when its memory is there
 };
 
 X11Way::~X11Way()
@@ -146,6 +180,7 @@ X11Way::~X11Way()
     if (connection_ == nullptr)
         return;
     releaseAll();
+    releaseTally();
     if (gc_ != 0)
         xcb_free_gc(connection_, gc_);
     xcb_disconnect(connection_);  // sends what is left; the colours go with the connection
@@ -177,8 +212,11 @@ bool X11Way::open(SDL_Window* window, bool segmentsOnly)
     SDL_GetWindowSizeInPixels(window, &width, &height);
     bool lost = false;
     // The first buffer tells whether the server shares memory with us.
-    if (width <= 0 || height <= 0 || fit(width, height, lost))
+    if (width <= 0 || height <= 0 || fit(width, height, lost)) {
+        if (!inRequests_ && passesDescriptors_ && sharedPixmaps_)
+            makeTally();
         return true;
+    }
     if (segmentsOnly || inRequests_)
         return false;
     inRequests_ = true;
@@ -214,6 +252,7 @@ bool X11Way::connect(Display* sdlDisplay, xcb_get_window_attributes_cookie_t& at
     const bool local = getsockname(xcb_get_file_descriptor(connection_), reinterpret_cast<sockaddr*>(&address),
                                    &length) == 0 && address.ss_family == AF_UNIX;
     passesDescriptors_ = local && (version->major_version > 1 || version->minor_version >= 2);
+    sharedPixmaps_ = version->shared_pixmaps != 0 && version->pixmap_format == XCB_IMAGE_FORMAT_Z_PIXMAP;
     return true;
 }
 
@@ -396,6 +435,70 @@ bool X11Way::markComesBack(const SharedBuffer& buffer)
            std::memcmp(xcb_get_image_data(image.get()), mark.data(), markBytes) == 0;
 }
 
+// The tally's page and pixmap, asked for without a round trip: where the
+// server refuses them, the first wait for it finds the count never came
+// and turns back to completion events.
+void X11Way::makeTally()
+{
+    const int fd = memfd_create("flyby-tally", MFD_CLOEXEC);
+    if (fd < 0)
+        return;
+    void* mapped = MAP_FAILED;
+    if (ftruncate(fd, static_cast<off_t>(Tally::pageBytes)) == 0)
+        mapped = mmap(nullptr, Tally::pageBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) {
+        close(fd);
+        return;
+    }
+    tally_.bytes = static_cast<std::uint8_t*>(mapped);
+    tally_.segment = xcb_generate_id(connection_);
+    xcb_shm_attach_fd(connection_, tally_.segment, fd, 0);  // XCB closes the descriptor once sent
+    tally_.pixmap = xcb_generate_id(connection_);
+    xcb_shm_create_pixmap(connection_, tally_.pixmap, window_, 1, 1, visual_.depth, tally_.segment, 0);
+    tally_.gc = xcb_generate_id(connection_);
+    xcb_create_gc(connection_, tally_.gc, tally_.pixmap, 0, nullptr);
+    // A count below 256 lies in the pixel's lowest byte, which every depth
+    // flyby draws holds whole: the first byte in memory, or the last where
+    // the server puts the most significant first.
+    const bool mostFirst = xcb_get_setup(connection_)->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+    tally_.countByte = mostFirst ? static_cast<std::size_t>(visual_.bitsPerPixel / 8 - 1) : 0;
+    xcb_put_image_request_t& header = tally_.request.header;
+    header.major_opcode = XCB_PUT_IMAGE;
+    header.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
+    header.length = sizeof(Tally::Request) / 4;
+    header.drawable = tally_.pixmap;
+    header.gc = tally_.gc;
+    header.width = 1;
+    header.height = 1;
+    header.depth = visual_.depth;
+}
+
+void X11Way::releaseTally()
+{
+    if (tally_.bytes == nullptr)
+        return;
+    xcb_free_gc(connection_, tally_.gc);
+    xcb_free_pixmap(connection_, tally_.pixmap);
+    xcb_shm_detach(connection_, tally_.segment);
+    munmap(tally_.bytes, Tally::pageBytes);
+    tally_ = {};
+}
+
+// Whether the server has written `count`, or one sent after it: the counts
+// wrap at 256, and no more than a few are ever outstanding.
+bool X11Way::tallyReached(std::uint8_t count) const
+{
+    const std::uint8_t shown = std::atomic_ref(tally_.bytes[tally_.countByte]).load(std::memory_order_acquire);
+    return static_cast<std::int8_t>(static_cast<std::uint8_t>(shown - count)) >= 0;
+}
+
+void X11Way::noteTally()
+{
+    for (SharedBuffer& buffer : buffers_)
+        if (buffer.busy && tallyReached(buffer.tally))
+            buffer.busy = false;
+}
+
 void X11Way::release(SharedBuffer& buffer)
 {
     if (buffer.bytes == nullptr)
@@ -434,6 +537,8 @@ void X11Way::note(const xcb_generic_event_t& event)
 // too, and keeps what it finds), then one read of the connection, which
 // brings all there are. Reading only when nothing is held would leave the
 // last put's completion unread whenever a flush had read an older one.
+// With the tally, nothing is read: the events XCB holds (errors, mostly)
+// are let go, and the tally's memory says what the server has read.
 void X11Way::readCompletions()
 {
     const auto noteAll = [this](xcb_generic_event_t* event) {
@@ -443,7 +548,27 @@ void X11Way::readCompletions()
         }
     };
     noteAll(xcb_poll_for_queued_event(connection_));
+    if (tally_.bytes != nullptr) {
+        noteTally();
+        return;
+    }
     noteAll(xcb_poll_for_event(connection_));
+}
+
+// Waits until the server has read a buffer; false when the connection is
+// lost. With the tally, one round trip: the server has run every request
+// before it answers, so every buffer is free after it.
+bool X11Way::waitForServer()
+{
+    if (tally_.bytes == nullptr)
+        return waitForCompletion();
+    if (!owned(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)))
+        return false;
+    if (!tallyReached(tally_.last))
+        releaseTally();  // the server never wrote it: completion events from now on
+    for (SharedBuffer& buffer : buffers_)
+        buffer.busy = false;
+    return true;
 }
 
 // Reads the connection until an event comes; false when it is lost.
@@ -477,7 +602,7 @@ int X11Way::freeBuffer()
         }
         if (!second.busy)
             return other;
-        if (!waitForCompletion())
+        if (!waitForServer())
             return -1;
     }
 }
@@ -542,11 +667,12 @@ void X11Way::present(std::span<const Rect> painted)
     put(current_, painted);
 }
 
-// The server reads the puts in order: the last one's completion says it
-// has read them all.
+// The server reads the puts in order: the tally after the last, or the
+// last one's completion, says it has read them all.
 void X11Way::put(int index, std::span<const Rect> painted)
 {
     SharedBuffer& buffer = buffers_[static_cast<std::size_t>(index)];
+    const bool counted = tally_.bytes != nullptr;
     const auto totalWidth = static_cast<std::uint16_t>(strideBytes_ * 8 / static_cast<std::size_t>(visual_.bitsPerPixel));
     while (!painted.empty()) {
         const std::size_t count = std::min(painted.size(), puts_.size());
@@ -568,18 +694,26 @@ void X11Way::put(int index, std::span<const Rect> painted)
             put.src_height = static_cast<std::uint16_t>(r.height);
             put.depth = visual_.depth;
             put.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
-            put.send_event = i + 1 == painted.size() ? 1 : 0;
+            put.send_event = !counted && i + 1 == painted.size() ? 1 : 0;
             put.shmseg = buffer.segment;
             put.offset = 0;
         }
-        const std::uint64_t last =
-            writer_->write(std::as_bytes(std::span(puts_).first(count)), static_cast<int>(count));
+        const bool lastWrite = count == painted.size();
+        std::span<const std::byte> tally;
+        if (counted && lastWrite) {
+            tally_.request.pixel = {};
+            tally_.request.pixel[tally_.countByte] = ++tally_.last;
+            tally = std::as_bytes(std::span(&tally_.request, 1));
+        }
+        const std::uint64_t last = writer_->write(std::as_bytes(std::span(puts_).first(count)),
+                                                  static_cast<int>(count) + (tally.empty() ? 0 : 1), tally);
         if (last == 0)
             return;  // the connection is lost: the next frame finds it so
         painted = painted.subspan(count);
         if (painted.empty()) {
             buffer.busy = true;
             buffer.putRequest = static_cast<std::uint32_t>(last);
+            buffer.tally = tally_.last;
         }
     }
 }

@@ -29,7 +29,7 @@ void RequestWriter::giveBack(void* writer)
     static_cast<RequestWriter*>(writer)->owned_ = false;
 }
 
-std::uint64_t RequestWriter::write(std::span<const std::byte> bytes, int count)
+std::uint64_t RequestWriter::write(std::span<const std::byte> bytes, int count, std::span<const std::byte> more)
 {
     if (bytes.empty() || count <= 0)
         return last_;
@@ -40,9 +40,11 @@ std::uint64_t RequestWriter::write(std::span<const std::byte> bytes, int count)
         unanswered_ = mostUnanswered;  // a reply is due at once
     }
     const bool answer = unanswered_ + static_cast<std::uint64_t>(count) >= mostUnanswered;
-    std::array<iovec, 2> parts{{{const_cast<std::uint32_t*>(&answeredRequest), sizeof answeredRequest},
-                                {const_cast<std::byte*>(bytes.data()), bytes.size()}}};
-    const std::span<iovec> sent = answer ? std::span(parts) : std::span(parts).last(1);
+    std::array<iovec, 3> parts{{{const_cast<std::uint32_t*>(&answeredRequest), sizeof answeredRequest},
+                                {const_cast<std::byte*>(bytes.data()), bytes.size()},
+                                {const_cast<std::byte*>(more.data()), more.size()}}};
+    const std::span<iovec> sent =
+        std::span(parts).subspan(answer ? 0 : 1, (answer ? 2u : 1u) + (more.empty() ? 0u : 1u));
     const auto requests = static_cast<std::uint64_t>(count) + (answer ? 1 : 0);
     if (xcb_writev(connection_, sent.data(), static_cast<int>(sent.size()), requests) == 0)
         return 0;

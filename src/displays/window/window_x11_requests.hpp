@@ -22,10 +22,10 @@ public:
     RequestWriter(const RequestWriter&) = delete;
     RequestWriter& operator=(const RequestWriter&) = delete;
 
-    // Writes `count` whole requests, `bytes` in all (in this machine's
-    // order), and gives the number of the last; 0 when the connection
-    // failed.
-    std::uint64_t write(std::span<const std::byte> bytes, int count);
+    // Writes `count` whole requests, `bytes` and then `more` (in this
+    // machine's order), and gives the number of the last; 0 when the
+    // connection failed.
+    std::uint64_t write(std::span<const std::byte> bytes, int count, std::span<const std::byte> more = {});
 
 private:
     static void giveBack(void* writer);
