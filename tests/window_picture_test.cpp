@@ -105,34 +105,34 @@ TEST(Picture, PaletteGivesTheOldIntensities)
 struct BoxCase {
     const char* name;
     PixelBox box;
-    PixelBox converted;  // what must change; the rest keeps the sentinel
+    PixelBox copied;  // what must change; the rest keeps the sentinel
 };
 
 void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 
-class ConvertTest : public testing::TestWithParam<BoxCase> {};
+class CopyRunsTest : public testing::TestWithParam<BoxCase> {};
 
-TEST_P(ConvertTest, ConvertsExactlyTheBoxInsideTheScreen)
+TEST_P(CopyRunsTest, CopiesExactlyTheBoxInsideTheScreen)
 {
     const BoxCase& c = GetParam();
+    constexpr std::uint8_t sentinelNumber = 0xAB;
     std::vector<std::uint8_t> indexed(screenWidth * screenHeight);
     for (std::size_t i = 0; i < indexed.size(); ++i)
         indexed[i] = static_cast<std::uint8_t>(i % 16);
-    std::vector<std::uint32_t> argb(indexed.size(), sentinel);
-    const ArgbPalette palette = argbPalette();
+    std::vector<std::uint8_t> copy(indexed.size(), sentinelNumber);
     RowSpans spans;
     spans.include(c.box);
-    convertPixels(indexed, spans, palette, argb);
+    copyRuns(indexed, spans, copy);
     for (int y = 0; y < screenHeight; ++y)
         for (int x = 0; x < screenWidth; ++x) {
             const auto i = static_cast<std::size_t>(y * screenWidth + x);
-            const bool inside = !c.converted.empty() && x >= c.converted.left && x <= c.converted.right &&
-                                y >= c.converted.top && y <= c.converted.bottom;
-            ASSERT_EQ(argb[i], inside ? palette[indexed[i]] : sentinel) << x << "," << y;
+            const bool inside = !c.copied.empty() && x >= c.copied.left && x <= c.copied.right &&
+                                y >= c.copied.top && y <= c.copied.bottom;
+            ASSERT_EQ(copy[i], inside ? indexed[i] : sentinelNumber) << x << "," << y;
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, ConvertTest,
+INSTANTIATE_TEST_SUITE_P(Boxes, CopyRunsTest,
                          testing::Values(BoxCase{"Small", {10, 20, 12, 21}, {10, 20, 12, 21}},
                                          BoxCase{"OnePixel", {639, 399, 639, 399}, {639, 399, 639, 399}},
                                          BoxCase{"Whole", {0, 0, 639, 399}, {0, 0, 639, 399}},
@@ -188,6 +188,20 @@ TEST(Picture, DrawsGlyphsInTheirCellsOverTheGraphics)
     EXPECT_EQ(argb[clearInCell], sentinel);
     EXPECT_EQ(std::count(argb.begin(), argb.end(), sentinel),
               static_cast<std::ptrdiff_t>(argb.size() - expected.size()));
+}
+
+TEST(Picture, GlyphsOverColourNumbersLightWhatTheyLightInColour)
+{
+    const Unifont font{std::string(fixture)};
+    auto layer = std::make_unique<TextLayer>();
+    layer->write("\n  A\xE6\x97\xA5Q");
+    std::vector<std::uint32_t> argb(screenWidth * screenHeight, sentinel);
+    drawText(*layer, font, white, argb);
+    constexpr std::uint8_t clear = 3, lit = 7;
+    std::vector<std::uint8_t> numbers(screenWidth * screenHeight, clear);
+    drawText(*layer, font, lit, numbers);
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        ASSERT_EQ(numbers[i], argb[i] == white ? lit : clear) << i % screenWidth << "," << i / screenWidth;
 }
 
 TEST(Picture, ClipsAWideGlyphAtTheRightEdge)

@@ -20,6 +20,18 @@ namespace {
 constexpr std::uint32_t black = 0xFF000000u;
 constexpr std::uint32_t red = 0xFFFF0000u;
 constexpr std::uint32_t green = 0xFF00FF00u;
+constexpr std::uint8_t redNumber = 1, greenNumber = 2;
+
+// Sixteen colours apart from each other, so that a colour painted names
+// the number it came from.
+constexpr ArgbPalette palette = [] {
+    ArgbPalette p{};
+    for (std::uint32_t i = 0; i < p.size(); ++i)
+        p[i] = 0xFF000000u | i * 0x10F0E1u;
+    p[redNumber] = red;
+    p[greenNumber] = green;
+    return p;
+}();
 constexpr std::uint32_t grey = 0x12345678u;  // what the target held before
 
 struct Canvas {
@@ -30,12 +42,12 @@ struct Canvas {
     int w, h;
 };
 
-std::vector<std::uint32_t> blackPicture()
+std::vector<std::uint8_t> blackPicture()
 {
-    return std::vector<std::uint32_t>(static_cast<std::size_t>(screenWidth * screenHeight), black);
+    return std::vector<std::uint8_t>(static_cast<std::size_t>(screenWidth * screenHeight), 0);
 }
 
-void set(std::vector<std::uint32_t>& picture, int x, int y, std::uint32_t colour)
+void set(std::vector<std::uint8_t>& picture, int x, int y, std::uint8_t colour)
 {
     picture[static_cast<std::size_t>(y * screenWidth + x)] = colour;
 }
@@ -62,10 +74,10 @@ void differingInBox(std::span<const std::uint8_t> now, std::span<std::uint8_t> s
 TEST(PaintPicture, AWholeScaleTouchesOnlyTheBoxItCovers)
 {
     auto picture = blackPicture();
-    set(picture, 10, 20, red);
+    set(picture, 10, 20, redNumber);
     Canvas canvas(1300, 820);
     const Rect place = pictureRect(canvas.w, canvas.h);  // scale 2 at 10,10
-    const Rect painted = paintPicture(picture, spansOf({10, 20, 11, 21}), place, canvas.target(), black);
+    const Rect painted = paintPicture(picture, palette, spansOf({10, 20, 11, 21}), place, canvas.target());
     EXPECT_EQ(painted, (Rect{30, 50, 4, 4}));
     for (int y = 50; y < 52; ++y)
         for (int x = 30; x < 32; ++x)
@@ -79,11 +91,11 @@ TEST(PaintPicture, AWholeScaleTouchesOnlyTheBoxItCovers)
 TEST(PaintPicture, TheWholePictureFillsItsPlaceAndNoMore)
 {
     auto picture = blackPicture();
-    set(picture, 0, 0, green);
-    set(picture, screenWidth - 1, screenHeight - 1, red);
+    set(picture, 0, 0, greenNumber);
+    set(picture, screenWidth - 1, screenHeight - 1, redNumber);
     Canvas canvas(1280, 1024);
     const Rect place = pictureRect(canvas.w, canvas.h);  // scale 2 at 0,112
-    const Rect painted = paintPicture(picture, spansOf(wholeScreen), place, canvas.target(), black);
+    const Rect painted = paintPicture(picture, palette, spansOf(wholeScreen), place, canvas.target());
     EXPECT_EQ(painted, (Rect{0, 112, 1280, 800}));
     EXPECT_EQ(canvas.at(0, 112), green);
     EXPECT_EQ(canvas.at(1, 113), green);
@@ -97,12 +109,12 @@ TEST(PaintPicture, APreviewLightsAPixelWhenAnyOfItsBlockIsLit)
     // 320x200: blocks of 2x2; a lone lit pixel anywhere in a block lights it,
     // in the colour of the block's first lit pixel, row by row.
     auto picture = blackPicture();
-    set(picture, 1, 1, red);     // block (0,0), its last pixel
-    set(picture, 3, 0, green);   // block (1,0): the first lit row wins
-    set(picture, 2, 1, red);
+    set(picture, 1, 1, redNumber);     // block (0,0), its last pixel
+    set(picture, 3, 0, greenNumber);   // block (1,0): the first lit row wins
+    set(picture, 2, 1, redNumber);
     Canvas canvas(320, 200);
     const Rect place = pictureRect(canvas.w, canvas.h);
-    paintPicture(picture, spansOf(wholeScreen), place, canvas.target(), black);
+    paintPicture(picture, palette, spansOf(wholeScreen), place, canvas.target());
     EXPECT_EQ(canvas.at(0, 0), red);
     EXPECT_EQ(canvas.at(1, 0), green);
     EXPECT_EQ(canvas.at(2, 0), black);
@@ -113,10 +125,10 @@ TEST(PaintPicture, APreviewOfUnevenBlocksCoversTheBoxItChanged)
 {
     // 100x62 (16:10 of a 100-wide preview): blocks of 6 or 7 pixels.
     auto picture = blackPicture();
-    set(picture, 639, 399, red);
+    set(picture, 639, 399, redNumber);
     Canvas canvas(100, 62);
     const Rect place = pictureRect(canvas.w, canvas.h);
-    const Rect painted = paintPicture(picture, spansOf({639, 399, 639, 399}), place, canvas.target(), black);
+    const Rect painted = paintPicture(picture, palette, spansOf({639, 399, 639, 399}), place, canvas.target());
     EXPECT_EQ(painted.width, 1);
     EXPECT_EQ(painted.height, 1);
     EXPECT_EQ(canvas.at(painted.x, painted.y), red);
@@ -128,8 +140,8 @@ TEST(PaintPicture, NothingForAnEmptyBoxOrPlace)
 {
     auto picture = blackPicture();
     Canvas canvas(640, 400);
-    EXPECT_EQ(paintPicture(picture, RowSpans{}, pictureRect(640, 400), canvas.target(), black).width, 0);
-    EXPECT_EQ(paintPicture(picture, spansOf(wholeScreen), Rect{}, canvas.target(), black).width, 0);
+    EXPECT_EQ(paintPicture(picture, palette, RowSpans{}, pictureRect(640, 400), canvas.target()).width, 0);
+    EXPECT_EQ(paintPicture(picture, palette, spansOf(wholeScreen), Rect{}, canvas.target()).width, 0);
     EXPECT_EQ(canvas.at(0, 0), grey);
 }
 
@@ -368,7 +380,7 @@ TEST(DifferingSpans, RunsHoldEveryChangeAndPartAtLongUnchangedStretches)
     }
 }
 
-TEST(PaintPicture, OnlyTheRunsArePaintedAndConverted)
+TEST(PaintPicture, OnlyTheRunsArePainted)
 {
     std::vector<std::uint8_t> now(static_cast<std::size_t>(screenWidth * screenHeight), 0);
     std::vector<std::uint8_t> shown = now;
@@ -377,17 +389,12 @@ TEST(PaintPicture, OnlyTheRunsArePaintedAndConverted)
     RowSpans spans;
     differingInBox(now, shown, wholeScreen, spans);
     ASSERT_EQ(spans.runs(5).size(), 2u);
-    const ArgbPalette palette = argbPalette();
-    std::vector<std::uint32_t> picture(static_cast<std::size_t>(screenWidth * screenHeight), grey);
-    convertPixels(now, spans, palette, picture);
-    EXPECT_EQ(picture[static_cast<std::size_t>(5 * screenWidth + 10)], palette[4]);
-    EXPECT_EQ(picture[static_cast<std::size_t>(5 * screenWidth + 300)], palette[2]);
-    EXPECT_EQ(picture[static_cast<std::size_t>(5 * screenWidth + 11)], grey);  // between the runs: not converted
+    const std::vector<std::uint8_t>& picture = now;
     for (const int scale : {1, 2, 3})
         for (const int offset : {0, 1}) {  // a whole scale, and one a column off it at the window's edge
             Canvas canvas(screenWidth * scale + offset, screenHeight * scale);
             const Rect place = pictureRect(canvas.w, canvas.h);
-            paintPicture(picture, spans, place, canvas.target(), black);
+            paintPicture(picture, palette, spans, place, canvas.target());
             SCOPED_TRACE(testing::Message() << "scale " << scale << " offset " << offset);
             for (int ty = place.y + 5 * scale; ty < place.y + 6 * scale; ++ty) {
                 for (int k = 0; k < scale; ++k) {
@@ -518,23 +525,24 @@ TEST(WidenSpan, EveryScaleMatchesAPlainScalerAndWritesNoFurther)
 
 // The picture at a whole scale, pixel by pixel: what painting spans must
 // give inside their rows.
-std::uint32_t plainlyScaled(const std::vector<std::uint32_t>& picture, const Rect& place, int scale, int x, int y)
+std::uint32_t plainlyScaled(const std::vector<std::uint8_t>& picture, const Rect& place, int scale, int x, int y)
 {
-    return picture[static_cast<std::size_t>((y - place.y) / scale * screenWidth + (x - place.x) / scale)];
+    return palette[picture[static_cast<std::size_t>((y - place.y) / scale * screenWidth + (x - place.x) / scale)]];
 }
 
 // A picture whose every pixel differs from its neighbours.
-std::vector<std::uint32_t> patternPicture()
+std::vector<std::uint8_t> patternPicture()
 {
-    std::vector<std::uint32_t> picture(static_cast<std::size_t>(screenWidth * screenHeight));
-    for (std::size_t i = 0; i < picture.size(); ++i)
-        picture[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    std::vector<std::uint8_t> picture(static_cast<std::size_t>(screenWidth * screenHeight));
+    for (int y = 0; y < screenHeight; ++y)
+        for (int x = 0; x < screenWidth; ++x)
+            picture[static_cast<std::size_t>(y * screenWidth + x)] = static_cast<std::uint8_t>((x * 7 + y * 3) % 16);
     return picture;
 }
 
 // Every pixel of the canvas: the picture scaled where a span lies, what
 // it held before everywhere else.
-void expectOnlySpansPainted(const Canvas& canvas, const std::vector<std::uint32_t>& picture, const RowSpans& spans,
+void expectOnlySpansPainted(const Canvas& canvas, const std::vector<std::uint8_t>& picture, const RowSpans& spans,
                             const Rect& place, int scale)
 {
     for (int y = 0; y < canvas.h; ++y)
@@ -552,7 +560,7 @@ void expectOnlySpansPainted(const Canvas& canvas, const std::vector<std::uint32_
 
 TEST(PaintPicture, SpansAtEveryScaleTouchOnlyTheirOwnPixels)
 {
-    const std::vector<std::uint32_t> picture = patternPicture();
+    const std::vector<std::uint8_t> picture = patternPicture();
     RowSpans spans;
     spans.include(0, 0, 0);        // the top left pixel
     spans.include(1, 0, 639);      // a whole row
@@ -566,7 +574,7 @@ TEST(PaintPicture, SpansAtEveryScaleTouchOnlyTheirOwnPixels)
         Canvas canvas(screenWidth * scale + 6, screenHeight * scale + 4);
         const Rect place = pictureRect(canvas.w, canvas.h);
         ASSERT_EQ(place.width, screenWidth * scale);
-        const Rect painted = paintPicture(picture, spans, place, canvas.target(), black);
+        const Rect painted = paintPicture(picture, palette, spans, place, canvas.target());
         EXPECT_EQ(painted, (Rect{place.x, place.y, place.width, place.height})) << "scale " << scale;
         SCOPED_TRACE(testing::Message() << "scale " << scale);
         expectOnlySpansPainted(canvas, picture, spans, place, scale);
@@ -579,7 +587,7 @@ TEST(PaintPicture, SpansAtEveryScaleTouchOnlyTheirOwnPixels)
 // without.
 TEST(PaintPicture, SpansCutByTheTargetsEdgesMatchThePlainScaler)
 {
-    const std::vector<std::uint32_t> picture = patternPicture();
+    const std::vector<std::uint8_t> picture = patternPicture();
     RowSpans spans;
     spans.include(0, 0, 6);        // the top left corner
     spans.include(0, 300, 304);    // under the top edge alone
@@ -597,7 +605,7 @@ TEST(PaintPicture, SpansCutByTheTargetsEdgesMatchThePlainScaler)
                                         << c.right << " " << c.bottom);
         Canvas canvas(screenWidth * c.scale - c.left - c.right, screenHeight * c.scale - c.top - c.bottom);
         const Rect place{-c.left, -c.top, screenWidth * c.scale, screenHeight * c.scale};
-        const Rect painted = paintPicture(picture, spans, place, canvas.target(), black);
+        const Rect painted = paintPicture(picture, palette, spans, place, canvas.target());
         EXPECT_EQ(painted, (Rect{0, 0, canvas.w, canvas.h}));
         expectOnlySpansPainted(canvas, picture, spans, place, c.scale);
     }
@@ -608,14 +616,14 @@ TEST(PaintPicture, SpansCutByTheTargetsEdgesStayInside)
     // A place larger than the target (as a window shrinking under a frame
     // would give): what lies beyond the target's edges is not written.
     auto picture = blackPicture();
-    set(picture, 0, 0, red);
-    set(picture, 639, 399, green);
+    set(picture, 0, 0, redNumber);
+    set(picture, 639, 399, greenNumber);
     Canvas canvas(1279, 799);
     const Rect place{-1, -1, 1280, 800};
     RowSpans spans;
     spans.include(0, 0, 0);
     spans.include(399, 638, 639);
-    const Rect painted = paintPicture(picture, spans, place, canvas.target(), black);
+    const Rect painted = paintPicture(picture, palette, spans, place, canvas.target());
     EXPECT_EQ(painted, (Rect{0, 0, 1279, 799}));
     EXPECT_EQ(canvas.at(0, 0), red);
     EXPECT_EQ(canvas.at(1, 0), grey);

@@ -14,23 +14,21 @@ namespace {
 constexpr int cellWidth = 8;
 constexpr int cellHeight = 16;
 
-void drawGlyph(const Glyph& glyph, int left, int top, std::uint32_t colour, std::span<std::uint32_t> pixels)
+template <typename Pixel>
+void drawGlyph(const Glyph& glyph, int left, int top, Pixel colour, std::span<Pixel> pixels)
 {
     const int width = std::min(glyph.width, screenWidth - left);
     for (int row = 0; row < cellHeight && top + row < screenHeight; ++row) {
         const unsigned bits = glyph.rows[static_cast<std::size_t>(row)];
-        std::uint32_t* line = pixels.data() + static_cast<std::size_t>((top + row) * screenWidth + left);
+        Pixel* line = pixels.data() + static_cast<std::size_t>((top + row) * screenWidth + left);
         for (int x = 0; x < width; ++x)
             if ((bits >> (15 - x)) & 1u)
                 line[x] = colour;
     }
 }
 
-}  // namespace
-
-bool textVisible(const TextLayer& text) { return text.cursorShown() || !text.blank(); }
-
-void drawText(const TextLayer& text, const GlyphSource& glyphs, std::uint32_t colour, std::span<std::uint32_t> pixels)
+template <typename Pixel>
+void drawTextIn(const TextLayer& text, const GlyphSource& glyphs, Pixel colour, std::span<Pixel> pixels)
 {
     Glyph replacement;
     const bool hasReplacement = glyphs.glyph(utf8::replacementCharacter, replacement);
@@ -57,6 +55,20 @@ void drawText(const TextLayer& text, const GlyphSource& glyphs, std::uint32_t co
         cursor.rows[14] = cursor.rows[15] = 0xFF00;
         drawGlyph(cursor, text.cursorColumn() * cellWidth, text.cursorRow() * cellHeight, colour, pixels);
     }
+}
+
+}  // namespace
+
+bool textVisible(const TextLayer& text) { return text.cursorShown() || !text.blank(); }
+
+void drawText(const TextLayer& text, const GlyphSource& glyphs, std::uint32_t colour, std::span<std::uint32_t> pixels)
+{
+    drawTextIn(text, glyphs, colour, pixels);
+}
+
+void drawText(const TextLayer& text, const GlyphSource& glyphs, std::uint8_t colour, std::span<std::uint8_t> pixels)
+{
+    drawTextIn(text, glyphs, colour, pixels);
 }
 
 }  // namespace flyby

@@ -3,8 +3,9 @@
 #pragma once
 // The text layer drawn over a picture in memory: each character's glyph in
 // one colour, the cursor as an underline. Device-free: any display whose
-// picture is 640x400 32-bit pixels draws its text with it, whatever its
-// pixel format and wherever its glyphs come from.
+// picture is 640x400 pixels of 32 bits, or of colour numbers, draws its
+// text with it, whatever its pixel format and wherever its glyphs come
+// from.
 
 #include <array>
 #include <cstdint>
@@ -36,5 +37,7 @@ bool textVisible(const TextLayer& text);
 // row); pixels a glyph leaves clear keep what is there. Characters without a
 // glyph show the replacement character's, if there is one.
 void drawText(const TextLayer& text, const GlyphSource& glyphs, std::uint32_t colour, std::span<std::uint32_t> pixels);
+// The same over a picture of colour numbers, in colour number `colour`.
+void drawText(const TextLayer& text, const GlyphSource& glyphs, std::uint8_t colour, std::span<std::uint8_t> pixels);
 
 }  // namespace flyby

@@ -5,8 +5,8 @@
 // the console's, and the text layer drawn with Unifont. One window a
 // process (it starts and quits SDL's video), never on SDL's drivers that
 // show nothing; it shows frames and keeps the window responsive while it
-// waits, and the caller paces. A frame converts and paints only the runs
-// of each row that changed since the frame shown, and sends those; the
+// waits, and the caller paces. A frame paints only the runs of each row
+// that changed since the frame shown, and sends those; the
 // whole window is painted again only when its contents were lost.
 // The pixels reach the screen by one of the ways of window_way.hpp, which
 // chooses itself; the X connection is read once a frame. Depends on SDL2,
@@ -52,7 +52,7 @@ namespace {
 using Nanoseconds = std::chrono::nanoseconds;
 
 constexpr const char* fontPaths[] = {"/usr/share/unifont/unifont_jp.hex", "/usr/share/unifont/unifont.hex"};
-constexpr int textColour = 7;  // white
+constexpr std::uint8_t textColour = 7;  // white
 // A signal may arrive in another thread while this one sleeps in poll(),
 // or while SDL does, which restarts it; slices this long keep the reaction
 // to it prompt.
@@ -106,14 +106,17 @@ private:
     window::InputEnd inputEnd_;
 
     window::ArgbPalette palette_ = window::argbPalette();
-    std::vector<std::uint32_t> picture_;  // 640x400 ARGB, the frame to show
-    std::vector<std::uint8_t> shownPixels_;  // the colour numbers picture_ was made from
+    // The frame to show, 640x400 colour numbers, painted through palette_:
+    // the screen's graphics, and while text shows, a copy with the text
+    // layer over them (made when text first shows).
+    std::vector<std::uint8_t> shownPixels_;
+    std::vector<std::uint8_t> textPicture_;
     PixelBox previousLit_{};
     std::array<LitColumns, screenHeight> previousColumns_{};  // the rows' columns drawn in the frame shown
     bool textShown_ = false;
     PixelBox previousText_{};  // the text layer's rows last drawn
-    window::RowSpans changed_;  // what this frame changed in picture_, when some is unshown from before
-    window::RowSpans unshown_;  // what changed in picture_ since the window showed it
+    window::RowSpans changed_;  // what this frame changed in the picture, when some is unshown from before
+    window::RowSpans unshown_;  // what changed in the picture since the window showed it
     bool repaint_ = true;      // the window's contents were lost (exposed, resized): paint it all
     bool needsShow_ = false;   // something waits to be shown
     std::array<PixelBox, maxSentRects> boxes_{};      // the boxes around what a frame changed, in the picture
@@ -183,10 +186,9 @@ WindowDisplay::WindowDisplay(const Settings& settings, const WindowOptions& opti
         SDL_ShowCursor(SDL_DISABLE);  // a pointer over a covered output is in the way
     readFrameTime();
     // The first picture is the cleared screen, the unlit colour all over:
-    // it goes out before the 640x400 picture is made, whose megabyte of
-    // memory, touched for the first time, it does not need.
+    // it goes out before the 640x400 picture is made, whose memory,
+    // touched for the first time, it does not need.
     show();
-    picture_.assign(static_cast<std::size_t>(screenWidth * screenHeight), palette_[0]);
     shownPixels_.assign(static_cast<std::size_t>(screenWidth * screenHeight), 0);
     // After the first picture: text input's setup talks to the input
     // method, which the picture need not wait for.
@@ -278,14 +280,21 @@ void WindowDisplay::updatePicture(const GraphicsScreen& screen)
     }
     previousLit_ = screen.litBox();
     previousText_ = text;
+    const bool textBefore = textShown_;
     textShown_ = textNow;
+    // The text's picture has the graphics shown under it: all of them when
+    // text comes (back), then what each frame changed.
+    if (textNow && !textBefore)
+        textPicture_ = shownPixels_;
     if (changed.empty())
         return;
 
-    window::convertPixels(screen.pixels(), changed, palette_, picture_);
-    if (textNow)
+    if (textNow) {
+        if (textBefore)
+            window::copyRuns(shownPixels_, changed, textPicture_);
         if (const window::Unifont* f = font())
-            window::drawText(screen.text(), *f, palette_[textColour], picture_);
+            window::drawText(screen.text(), *f, textColour, textPicture_);
+    }
     if (!nothingUnshown)
         unshown_.include(changed_);
     needsShow_ = true;
@@ -297,15 +306,16 @@ void WindowDisplay::updatePicture(const GraphicsScreen& screen)
 int WindowDisplay::paintInto(const window::PixelTarget& target)
 {
     const window::Rect place = window::pictureRect(target.width, target.height);
+    const std::span<const std::uint8_t> picture = textShown_ ? textPicture_ : shownPixels_;
     if (repaint_) {
         window::fillTarget(target, palette_[0]);
         unshown_.include(wholeScreen);
-        if (!picture_.empty())  // else not made yet, and all unlit: filled
-            window::paintPicture(picture_, unshown_, place, target, palette_[0]);
+        if (!picture.empty())  // else not made yet, and all unlit: filled
+            window::paintPicture(picture, palette_, unshown_, place, target);
         sent_[0] = {0, 0, target.width, target.height};
         return 1;
     }
-    if (window::paintPicture(picture_, unshown_, place, target, palette_[0]).width == 0)
+    if (window::paintPicture(picture, palette_, unshown_, place, target).width == 0)
         return 0;
     const int scale = std::max(1, place.width / screenWidth);
     const int count = window::boxesOf(unshown_, rectWorthPixels / (scale * scale), boxes_);

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2027 The flyby developers
 // SPDX-License-Identifier: MIT
-// The picture is converted a span at a time, so the cost of a frame follows
-// what changed.
+// The picture is compared and copied a run at a time, so the cost of a
+// frame follows what changed.
 
 #include "displays/window/window_picture.hpp"
 
@@ -22,17 +22,16 @@ ArgbPalette argbPalette()
     return palette;
 }
 
-void convertPixels(std::span<const std::uint8_t> indexed, const RowSpans& spans, const ArgbPalette& palette,
-                   std::span<std::uint32_t> argb)
+void copyRuns(std::span<const std::uint8_t> from, const RowSpans& spans, std::span<std::uint8_t> to)
 {
     if (spans.empty())
         return;
     for (int y = spans.box().top; y <= spans.box().bottom; ++y) {
         const auto start = static_cast<std::size_t>(y * screenWidth);
         for (const ColumnSpan& run : spans.runs(y))
-            for (int x = run.left; x <= run.right; ++x)
-                argb[start + static_cast<std::size_t>(x)] =
-                    palette[indexed[start + static_cast<std::size_t>(x)] & 15u];
+            std::memcpy(to.data() + start + static_cast<std::size_t>(run.left),
+                        from.data() + start + static_cast<std::size_t>(run.left),
+                        static_cast<std::size_t>(run.right - run.left + 1));
     }
 }
 

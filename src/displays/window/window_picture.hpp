@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2027 The flyby developers
 // SPDX-License-Identifier: MIT
 #pragma once
-// The window's picture in memory: the indexed framebuffer through the
-// palette as 32-bit ARGB, with the text layer drawn over it. Plain memory
-// only, no SDL, so it is checked without a display; the picture is always
-// the screen's 640x400, and the text layer's glyphs come from a Unifont the
-// caller loads.
+// The window's picture in memory: the screen's 640x400 colour numbers,
+// with the text layer drawn over them where it shows, and the palette that
+// gives their 32-bit ARGB as they are painted. Plain memory only, no SDL,
+// so it is checked without a display; the text layer's glyphs come from a
+// Unifont the caller loads.
 
 #include <array>
 #include <cstdint>
@@ -22,10 +22,9 @@ using ArgbPalette = std::array<std::uint32_t, 16>;
 // rgbPalette as opaque ARGB8888.
 ArgbPalette argbPalette();
 
-// Converts the pixels of `spans` from colour numbers to ARGB; the rest of
-// `argb` is left as it is.
-void convertPixels(std::span<const std::uint8_t> indexed, const RowSpans& spans, const ArgbPalette& palette,
-                   std::span<std::uint32_t> argb);
+// Copies the pixels of `spans` from `from` to `to`; the rest of `to` is
+// left as it is.
+void copyRuns(std::span<const std::uint8_t> from, const RowSpans& spans, std::span<std::uint8_t> to);
 
 // Runs of changed pixels more than this many unchanged ones apart stay
 // apart: a shorter stretch costs less to convert and paint than a run more

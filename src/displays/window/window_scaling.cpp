@@ -10,6 +10,7 @@
 #include "displays/window/window_scaling.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -138,33 +139,30 @@ void paintRun(const std::uint32_t* source, const Rect& area, const Rect& place, 
 }
 
 // Scale 1 with the whole place in the target, as a window of the picture's
-// size is: each run copied as it is. Most runs are a few pixels, which a
-// loop copies for less than a call of memcpy.
-void paintUnscaled(std::span<const std::uint32_t> picture, const RowSpans& spans, const Rect& place,
-                   const PixelTarget& target)
+// size is: each run's colours written straight into the target.
+void paintUnscaled(std::span<const std::uint8_t> picture, const ArgbPalette& palette, const RowSpans& spans,
+                   const Rect& place, const PixelTarget& target)
 {
     for (int y = spans.box().top; y <= spans.box().bottom; ++y) {
-        const std::uint32_t* source = picture.data() + static_cast<std::ptrdiff_t>(y) * screenWidth;
+        const std::uint8_t* source = picture.data() + static_cast<std::ptrdiff_t>(y) * screenWidth;
         std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(place.y + y) * target.pitchPixels + place.x;
-        for (const ColumnSpan& run : spans.runs(y)) {
-            const int count = run.right - run.left + 1;
-            if (count > 8)
-                std::memcpy(row + run.left, source + run.left, sizeof(std::uint32_t) * static_cast<std::size_t>(count));
-            else
-                for (int x = run.left; x <= run.right; ++x)
-                    row[x] = source[x];
-        }
+        for (const ColumnSpan& run : spans.runs(y))
+            for (int x = run.left; x <= run.right; ++x)
+                row[x] = palette[source[x] & 15u];
     }
 }
 
-void paintScaled(std::span<const std::uint32_t> picture, const RowSpans& spans, const Rect& place,
-                 const PixelTarget& target, int scale)
+void paintScaled(std::span<const std::uint8_t> picture, const ArgbPalette& palette, const RowSpans& spans,
+                 const Rect& place, const PixelTarget& target, int scale)
 {
     if (scale == 1 && place.x >= 0 && place.y >= 0 && place.x + place.width <= target.width &&
         place.y + place.height <= target.height) {
-        paintUnscaled(picture, spans, place, target);
+        paintUnscaled(picture, palette, spans, place, target);
         return;
     }
+    // A row's runs in colours, at their own columns, where the blocks and
+    // widened rows below read them.
+    std::array<std::uint32_t, screenWidth> colours;
     // The target's columns and rows the place shows in, inclusive: the
     // runs are cut to them.
     const int firstX = std::max(place.x, 0);
@@ -176,7 +174,8 @@ void paintScaled(std::span<const std::uint32_t> picture, const RowSpans& spans, 
         const int bottom = std::min(place.y + (sourceY + 1) * scale - 1, lastY);
         if (bottom < top)
             continue;
-        const std::uint32_t* source = picture.data() + static_cast<std::ptrdiff_t>(sourceY) * screenWidth;
+        const std::uint8_t* numbers = picture.data() + static_cast<std::ptrdiff_t>(sourceY) * screenWidth;
+        const std::uint32_t* source = colours.data();
         const bool wholeRows = bottom - top + 1 == scale;
         for (const ColumnSpan& run : spans.runs(sourceY)) {
             const int wholeLeft = place.x + run.left * scale;
@@ -185,6 +184,8 @@ void paintScaled(std::span<const std::uint32_t> picture, const RowSpans& spans, 
             const int right = std::min(wholeRight, lastX);
             if (left > right)
                 continue;
+            for (int x = run.left; x <= run.right; ++x)
+                colours[static_cast<std::size_t>(x)] = palette[numbers[x] & 15u];
             if (wholeRows && left == wholeLeft && right == wholeRight &&
                 paintWholeBlocks(source, run.left, run.right, scale,
                                  target.pixels + static_cast<std::ptrdiff_t>(top) * target.pitchPixels + left,
@@ -195,9 +196,10 @@ void paintScaled(std::span<const std::uint32_t> picture, const RowSpans& spans, 
     }
 }
 
-void paintShrunk(std::span<const std::uint32_t> picture, const Rect& area, const Rect& place,
-                 const PixelTarget& target, std::uint32_t black)
+void paintShrunk(std::span<const std::uint8_t> picture, const ArgbPalette& palette, const Rect& area,
+                 const Rect& place, const PixelTarget& target)
 {
+    const std::uint32_t black = palette[0];
     for (int y = area.y; y < area.y + area.height; ++y) {
         std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitchPixels;
         const int top = blockStart(y - place.y, place.height, screenHeight);
@@ -208,7 +210,7 @@ void paintShrunk(std::span<const std::uint32_t> picture, const Rect& area, const
             std::uint32_t colour = black;
             for (int sy = top; sy < bottom && colour == black; ++sy)
                 for (int sx = left; sx < right; ++sx) {
-                    const std::uint32_t pixel = picture[static_cast<std::size_t>(sy * screenWidth + sx)];
+                    const std::uint32_t pixel = palette[picture[static_cast<std::size_t>(sy * screenWidth + sx)] & 15u];
                     if (pixel != black) {
                         colour = pixel;  // the block's first lit pixel, row by row
                         break;
@@ -243,16 +245,16 @@ void widenSpan(const std::uint32_t* source, int count, int scale, std::uint32_t*
     }
 }
 
-Rect paintPicture(std::span<const std::uint32_t> picture, const RowSpans& spans, const Rect& place,
-                  const PixelTarget& target, std::uint32_t black)
+Rect paintPicture(std::span<const std::uint8_t> picture, const ArgbPalette& palette, const RowSpans& spans,
+                  const Rect& place, const PixelTarget& target)
 {
     const Rect area = targetRectOf(spans.box(), place, target);
     if (area.width == 0)
         return area;
     if (place.width >= screenWidth)
-        paintScaled(picture, spans, place, target, place.width / screenWidth);
+        paintScaled(picture, palette, spans, place, target, place.width / screenWidth);
     else
-        paintShrunk(picture, area, place, target, black);
+        paintShrunk(picture, palette, area, place, target);
     return area;
 }
 

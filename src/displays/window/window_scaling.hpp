@@ -2,16 +2,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The picture put in its place in the window's pixels: the changed spans
-// of the 640x400 ARGB picture scaled by a whole number, or shrunk for a
-// preview smaller than the picture (a target pixel is lit when any pixel of
-// its block is). Plain memory only, no SDL, so it is checked without a display;
-// the target is 32-bit pixels, the place comes from pictureRect.
+// of the 640x400 colour numbers, through the palette, scaled by a whole
+// number, or shrunk for a preview smaller than the picture (a target pixel
+// is lit when any pixel of its block is). Plain memory only, no SDL, so it
+// is checked without a display; the target is 32-bit pixels, the place
+// comes from pictureRect.
 
 #include <cstdint>
 #include <span>
 
 #include "platform/graphics_screen.hpp"
 #include "displays/window/window_layout.hpp"
+#include "displays/window/window_picture.hpp"
 #include "displays/window/window_spans.hpp"
 
 namespace flyby::window {
@@ -31,12 +33,13 @@ Rect targetRectOf(const PixelBox& box, const Rect& place, const PixelTarget& tar
 // code of their own; any other takes the general path.
 void widenSpan(const std::uint32_t* source, int count, int scale, std::uint32_t* target);
 
-// Paints the picture's `spans` at `place` and gives the rectangle they lie
+// Paints the picture's `spans` at `place`, each colour number (its low
+// four bits) as its colour in `palette`, and gives the rectangle they lie
 // in, the one to send: at a whole scale just the spans' pixels are written,
-// in a preview the whole box around them. `black` is the unlit colour of
-// the shrinking rule.
-Rect paintPicture(std::span<const std::uint32_t> picture, const RowSpans& spans, const Rect& place,
-                  const PixelTarget& target, std::uint32_t black);
+// in a preview the whole box around them. Colour 0 is the unlit one of the
+// shrinking rule.
+Rect paintPicture(std::span<const std::uint8_t> picture, const ArgbPalette& palette, const RowSpans& spans,
+                  const Rect& place, const PixelTarget& target);
 
 // Fills the whole target with `colour`.
 void fillTarget(const PixelTarget& target, std::uint32_t colour);
