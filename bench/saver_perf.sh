@@ -14,7 +14,10 @@
 #     The three run at the same time, each with an X server of its own, so
 #     that what else the machine runs (other builds, other guests of the
 #     host) falls on all three alike; in ROUNDS rounds, each program on
-#     another of the three servers in turn. Printed per size: flyby's
+#     another of the three servers in turn, and within a round each
+#     program and its server moved in three equal parts over the cores of
+#     all three lanes (a lane can cost twice another, and that moves in
+#     minutes). Printed per size: flyby's
 #     cost over qix's, and flyby's plus its X server's over qix's plus
 #     its X server's, per round, then medians and ranges, and over all
 #     rounds, the sums of each program's costs (goals: at most 1.2 and at
@@ -166,9 +169,19 @@ qix_delay() {
     echo "$delay"
 }
 
+# pin_lane PID LANE: every thread of PID onto LANE's program CPU, or with
+# "x" its X server's.
+pin_lane() {
+    local cpu=${pcpus[$2]}
+    [ "${3:-}" = x ] && cpu=${cpu_list[$((2 * $2))]}
+    taskset -a -p -c "$cpu" "$1" >/dev/null 2>&1 || true
+}
+
 # measure SIZE ROUND: flyby's window, qix and flyby-saver at SIZE at the same
-# time, each on a lane of its own (another one each round), for $seconds
-# after two seconds' start; a line for each: "SIZE NAME SHARE XSHARE FPS".
+# time, each with an X server of its own, for $seconds after two seconds'
+# start, in three parts: in each, each program and its X server go on the
+# cores of another lane, so that within a round each has had every lane
+# for as long; a line for each: "SIZE NAME SHARE XSHARE FPS".
 measure() {
     local size=$1 round=$2 p lane name
     local -a names=(flyby-window qix flyby-saver) pids lanes windows c0 x0 c1 x1
@@ -199,8 +212,18 @@ measure() {
             >"$work/frames$p" &
         counting+=("$!")
     done
+    for part in 1 2; do
+        sleep "$(awk -v s="$seconds" 'BEGIN {print s / 3}')"
+        for p in 0 1 2; do
+            lane=$(((p + round + part) % 3))
+            pin_lane "${pids[p]}" "$lane"
+            pin_lane "${counting[p]}" "$lane"
+            pin_lane "${xvfbs[${lanes[p]}]}" "$lane" x
+        done
+    done
     for p in "${counting[@]}"; do wait "$p"; done
     t1=$(now)
+    for p in 0 1 2; do pin_lane "${xvfbs[${lanes[p]}]}" "${lanes[p]}" x; done
     for p in 0 1 2; do
         c1[p]=$(cpu_ns "${pids[p]}")
         x1[p]=$(cpu_ns "${xvfbs[${lanes[p]}]}")
@@ -262,9 +285,9 @@ if [[ " $parts " == *" cpu "* ]]; then
             }
             # On one lane (the cores of an X server and of its program) the same
             # program can cost twice what it costs on another, as the host
-            # places the virtual CPUs; over a multiple of three rounds each
-            # program has had each lane as often, and the sums of its rounds
-            # compare the programs with that cancelled.
+            # places the virtual CPUs; each round gives each program every
+            # lane for a third of it, and the sums of the rounds weigh
+            # every round by its own length.
             for (s = 1; s <= sizes_n; s++) for (p = 1; p <= 3; p += 2) {
                 key = sizes[s] " " names[p]; q = sizes[s] " qix"; k = n[key]
                 fc = fx = qc = qx = 0
@@ -272,8 +295,8 @@ if [[ " $parts " == *" cpu "* ]]; then
                     fc += client[key, r]; fx += server[key, r]; qc += client[q, r]; qx += server[q, r]
                 }
                 if (qc > 0)
-                    printf "  %-10s %-13s all %d rounds: client %.2fx qix, client+X server %.2fx%s\n", sizes[s],
-                           names[p], k, fc / qc, (fc + fx) / (qc + qx), (k % 3 ? " (not a multiple of 3 rounds)" : "")
+                    printf "  %-10s %-13s all %d rounds: client %.2fx qix, client+X server %.2fx\n", sizes[s],
+                           names[p], k, fc / qc, (fc + fx) / (qc + qx)
             }
         }' "$work/cpu"
 fi
