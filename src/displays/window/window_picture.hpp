@@ -27,13 +27,13 @@ ArgbPalette argbPalette();
 void copyRuns(std::span<const std::uint8_t> from, const RowSpans& spans, std::span<std::uint8_t> to);
 
 // Runs of changed pixels more than this many unchanged ones apart stay
-// apart: a shorter stretch costs less to convert and paint than a run more
+// apart: a shorter stretch costs less to paint than a run more
 // does, and sent inside a box it is little more than the changes beside it.
 inline constexpr int runGapPixels = 2;
 
 // Adds to `differing`, row by row, the runs where the colour numbers of
 // `now` differ from `shown`, which is brought up to date there: what a
-// frame must convert and send. The frame was drawn, in each row of `rows`
+// frame must paint and send. The frame was drawn, in each row of `rows`
 // (clipped to the screen), at the columns `after` gives
 // (GraphicsScreen::litRows), after one drawn at `before`'s: no other pixel
 // can differ, so no other is looked at.

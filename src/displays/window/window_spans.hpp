@@ -3,7 +3,7 @@
 #pragma once
 // What changed in the 640x400 picture, row by row: each row's runs of
 // changed columns (a few at most, in order, apart from each other), and the
-// box around them all. A frame converts and paints just these runs, so its
+// box around them all. A frame paints just these runs, so its
 // cost follows the lines drawn and erased, not the span from a row's first
 // change to its last, which the lines crossing a row leave mostly unchanged.
 // Plain memory of a fixed size (no allocation), no SDL.
