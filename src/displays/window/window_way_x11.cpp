@@ -137,6 +137,7 @@ private:
     bool markComesBack(const SharedBuffer& buffer);
     void makeTally();
     void releaseTally();
+    bool counted() const { return tally_.bytes != nullptr; }  // the tally is in use
     bool tallyReached(std::uint8_t count) const;
     void noteTally();
     void release(SharedBuffer& buffer);
@@ -352,19 +353,30 @@ bool X11Way::make(SharedBuffer& buffer)
     return false;
 }
 
-bool X11Way::attachMemfd(SharedBuffer& buffer)
+// A memfd of `size` bytes mapped here, or nullptr; `fd` is its descriptor,
+// for the server.
+std::uint8_t* mappedMemfd(const char* name, std::size_t size, int& fd)
 {
-    const int fd = memfd_create("flyby-window", MFD_CLOEXEC);
+    fd = memfd_create(name, MFD_CLOEXEC);
     if (fd < 0)
-        return false;
+        return nullptr;
     void* mapped = MAP_FAILED;
-    if (ftruncate(fd, static_cast<off_t>(buffer.size)) == 0)
-        mapped = mmap(nullptr, buffer.size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (ftruncate(fd, static_cast<off_t>(size)) == 0)
+        mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (mapped == MAP_FAILED) {
         close(fd);
-        return false;
+        return nullptr;
     }
-    buffer.bytes = static_cast<std::uint8_t*>(mapped);
+    return static_cast<std::uint8_t*>(mapped);
+}
+
+bool X11Way::attachMemfd(SharedBuffer& buffer)
+{
+    int fd = -1;
+    std::uint8_t* mapped = mappedMemfd("flyby-window", buffer.size, fd);
+    if (mapped == nullptr)
+        return false;
+    buffer.bytes = mapped;
     // XCB closes the descriptor once sent; the server keeps its own.
     if (xcb_generic_error_t* error =
             xcb_request_check(connection_, xcb_shm_attach_fd_checked(connection_, buffer.segment, fd, 0))) {
@@ -440,17 +452,10 @@ bool X11Way::markComesBack(const SharedBuffer& buffer)
 // and turns back to completion events.
 void X11Way::makeTally()
 {
-    const int fd = memfd_create("flyby-tally", MFD_CLOEXEC);
-    if (fd < 0)
+    int fd = -1;
+    tally_.bytes = mappedMemfd("flyby-tally", Tally::pageBytes, fd);
+    if (tally_.bytes == nullptr)
         return;
-    void* mapped = MAP_FAILED;
-    if (ftruncate(fd, static_cast<off_t>(Tally::pageBytes)) == 0)
-        mapped = mmap(nullptr, Tally::pageBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (mapped == MAP_FAILED) {
-        close(fd);
-        return;
-    }
-    tally_.bytes = static_cast<std::uint8_t*>(mapped);
     tally_.segment = xcb_generate_id(connection_);
     xcb_shm_attach_fd(connection_, tally_.segment, fd, 0);  // XCB closes the descriptor once sent
     tally_.pixmap = xcb_generate_id(connection_);
@@ -475,7 +480,7 @@ void X11Way::makeTally()
 
 void X11Way::releaseTally()
 {
-    if (tally_.bytes == nullptr)
+    if (!counted())
         return;
     xcb_free_gc(connection_, tally_.gc);
     xcb_free_pixmap(connection_, tally_.pixmap);
@@ -548,7 +553,7 @@ void X11Way::readCompletions()
         }
     };
     noteAll(xcb_poll_for_queued_event(connection_));
-    if (tally_.bytes != nullptr) {
+    if (counted()) {
         noteTally();
         return;
     }
@@ -560,7 +565,7 @@ void X11Way::readCompletions()
 // before it answers, so every buffer is free after it.
 bool X11Way::waitForServer()
 {
-    if (tally_.bytes == nullptr)
+    if (!counted())
         return waitForCompletion();
     if (!owned(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)))
         return false;
@@ -672,7 +677,6 @@ void X11Way::present(std::span<const Rect> painted)
 void X11Way::put(int index, std::span<const Rect> painted)
 {
     SharedBuffer& buffer = buffers_[static_cast<std::size_t>(index)];
-    const bool counted = tally_.bytes != nullptr;
     const auto totalWidth = static_cast<std::uint16_t>(strideBytes_ * 8 / static_cast<std::size_t>(visual_.bitsPerPixel));
     while (!painted.empty()) {
         const std::size_t count = std::min(painted.size(), puts_.size());
@@ -694,13 +698,13 @@ void X11Way::put(int index, std::span<const Rect> painted)
             put.src_height = static_cast<std::uint16_t>(r.height);
             put.depth = visual_.depth;
             put.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
-            put.send_event = !counted && i + 1 == painted.size() ? 1 : 0;
+            put.send_event = !counted() && i + 1 == painted.size() ? 1 : 0;
             put.shmseg = buffer.segment;
             put.offset = 0;
         }
         const bool lastWrite = count == painted.size();
         std::span<const std::byte> tally;
-        if (counted && lastWrite) {
+        if (counted() && lastWrite) {
             tally_.request.pixel = {};
             tally_.request.pixel[tally_.countByte] = ++tally_.last;
             tally = std::as_bytes(std::span(&tally_.request, 1));
