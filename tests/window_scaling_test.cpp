@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "displays/window/window_scaling.hpp"
 #include "displays/window/window_picture.hpp"
+#include "displays/window/window_spans.hpp"
 
 #include <gtest/gtest.h>
 
@@ -52,13 +53,6 @@ void set(std::vector<std::uint8_t>& picture, int x, int y, std::uint8_t colour)
     picture[static_cast<std::size_t>(y * screenWidth + x)] = colour;
 }
 
-RowSpans spansOf(const PixelBox& box)
-{
-    RowSpans spans;
-    spans.include(box);
-    return spans;
-}
-
 // The changes inside `box`: each of its rows compared across all its
 // columns, as after frames drawn over the whole box.
 void differingInBox(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, const PixelBox& box,
@@ -77,7 +71,7 @@ TEST(PaintPicture, AWholeScaleTouchesOnlyTheBoxItCovers)
     set(picture, 10, 20, redNumber);
     Canvas canvas(1300, 820);
     const Rect place = pictureRect(canvas.w, canvas.h);  // scale 2 at 10,10
-    const Rect painted = paintPicture(picture, palette, spansOf({10, 20, 11, 21}), place, canvas.target());
+    const Rect painted = paintBox(picture, palette, {10, 20, 11, 21}, place, canvas.target());
     EXPECT_EQ(painted, (Rect{30, 50, 4, 4}));
     for (int y = 50; y < 52; ++y)
         for (int x = 30; x < 32; ++x)
@@ -95,7 +89,7 @@ TEST(PaintPicture, TheWholePictureFillsItsPlaceAndNoMore)
     set(picture, screenWidth - 1, screenHeight - 1, redNumber);
     Canvas canvas(1280, 1024);
     const Rect place = pictureRect(canvas.w, canvas.h);  // scale 2 at 0,112
-    const Rect painted = paintPicture(picture, palette, spansOf(wholeScreen), place, canvas.target());
+    const Rect painted = paintBox(picture, palette, wholeScreen, place, canvas.target());
     EXPECT_EQ(painted, (Rect{0, 112, 1280, 800}));
     EXPECT_EQ(canvas.at(0, 112), green);
     EXPECT_EQ(canvas.at(1, 113), green);
@@ -114,7 +108,7 @@ TEST(PaintPicture, APreviewLightsAPixelWhenAnyOfItsBlockIsLit)
     set(picture, 2, 1, redNumber);
     Canvas canvas(320, 200);
     const Rect place = pictureRect(canvas.w, canvas.h);
-    paintPicture(picture, palette, spansOf(wholeScreen), place, canvas.target());
+    paintBox(picture, palette, wholeScreen, place, canvas.target());
     EXPECT_EQ(canvas.at(0, 0), red);
     EXPECT_EQ(canvas.at(1, 0), green);
     EXPECT_EQ(canvas.at(2, 0), black);
@@ -128,7 +122,7 @@ TEST(PaintPicture, APreviewOfUnevenBlocksCoversTheBoxItChanged)
     set(picture, 639, 399, redNumber);
     Canvas canvas(100, 62);
     const Rect place = pictureRect(canvas.w, canvas.h);
-    const Rect painted = paintPicture(picture, palette, spansOf({639, 399, 639, 399}), place, canvas.target());
+    const Rect painted = paintBox(picture, palette, {639, 399, 639, 399}, place, canvas.target());
     EXPECT_EQ(painted.width, 1);
     EXPECT_EQ(painted.height, 1);
     EXPECT_EQ(canvas.at(painted.x, painted.y), red);
@@ -140,8 +134,8 @@ TEST(PaintPicture, NothingForAnEmptyBoxOrPlace)
 {
     auto picture = blackPicture();
     Canvas canvas(640, 400);
-    EXPECT_EQ(paintPicture(picture, palette, RowSpans{}, pictureRect(640, 400), canvas.target()).width, 0);
-    EXPECT_EQ(paintPicture(picture, palette, spansOf(wholeScreen), Rect{}, canvas.target()).width, 0);
+    EXPECT_EQ(paintBox(picture, palette, PixelBox{}, pictureRect(640, 400), canvas.target()).width, 0);
+    EXPECT_EQ(paintBox(picture, palette, wholeScreen, Rect{}, canvas.target()).width, 0);
     EXPECT_EQ(canvas.at(0, 0), grey);
 }
 
@@ -380,34 +374,6 @@ TEST(DifferingSpans, RunsHoldEveryChangeAndPartAtLongUnchangedStretches)
     }
 }
 
-TEST(PaintPicture, OnlyTheRunsArePainted)
-{
-    std::vector<std::uint8_t> now(static_cast<std::size_t>(screenWidth * screenHeight), 0);
-    std::vector<std::uint8_t> shown = now;
-    now[static_cast<std::size_t>(5 * screenWidth + 10)] = 4;
-    now[static_cast<std::size_t>(5 * screenWidth + 300)] = 2;
-    RowSpans spans;
-    differingInBox(now, shown, wholeScreen, spans);
-    ASSERT_EQ(spans.runs(5).size(), 2u);
-    const std::vector<std::uint8_t>& picture = now;
-    for (const int scale : {1, 2, 3})
-        for (const int offset : {0, 1}) {  // a whole scale, and one a column off it at the window's edge
-            Canvas canvas(screenWidth * scale + offset, screenHeight * scale);
-            const Rect place = pictureRect(canvas.w, canvas.h);
-            paintPicture(picture, palette, spans, place, canvas.target());
-            SCOPED_TRACE(testing::Message() << "scale " << scale << " offset " << offset);
-            for (int ty = place.y + 5 * scale; ty < place.y + 6 * scale; ++ty) {
-                for (int k = 0; k < scale; ++k) {
-                    EXPECT_EQ(canvas.at(place.x + 10 * scale + k, ty), palette[4]);
-                    EXPECT_EQ(canvas.at(place.x + 300 * scale + k, ty), palette[2]);
-                }
-                EXPECT_EQ(canvas.at(place.x + 11 * scale, ty), grey);
-                EXPECT_EQ(canvas.at(place.x + 299 * scale + scale - 1, ty), grey);
-            }
-            EXPECT_EQ(canvas.at(place.x + 10 * scale, place.y + 6 * scale), grey);
-        }
-}
-
 bool inside(const PixelBox& box, int x, int y)
 {
     return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
@@ -540,62 +506,50 @@ std::vector<std::uint8_t> patternPicture()
     return picture;
 }
 
-// Every pixel of the canvas: the picture scaled where a span lies, what
-// it held before everywhere else.
-void expectOnlySpansPainted(const Canvas& canvas, const std::vector<std::uint8_t>& picture, const RowSpans& spans,
-                            const Rect& place, int scale)
+// Every pixel of the canvas: the picture scaled where one of the boxes
+// lies, what it held before everywhere else.
+void expectOnlyBoxesPainted(const Canvas& canvas, const std::vector<std::uint8_t>& picture,
+                            std::span<const PixelBox> boxes, const Rect& place, int scale)
 {
     for (int y = 0; y < canvas.h; ++y)
         for (int x = 0; x < canvas.w; ++x) {
             const bool inPlace = x >= place.x && x < place.x + place.width && y >= place.y &&
                                  y < place.y + place.height;
-            const int sourceX = (x - place.x) / scale;
-            bool inSpan = false;
-            for (const ColumnSpan& run : inPlace ? spans.runs((y - place.y) / scale) : spans.runs(3))
-                inSpan = inSpan || (inPlace && sourceX >= run.left && sourceX <= run.right);
-            ASSERT_EQ(canvas.at(x, y), inSpan ? plainlyScaled(picture, place, scale, x, y) : grey)
+            bool inBox = false;
+            for (const PixelBox& box : boxes)
+                inBox = inBox || (inPlace && inside(box, (x - place.x) / scale, (y - place.y) / scale));
+            ASSERT_EQ(canvas.at(x, y), inBox ? plainlyScaled(picture, place, scale, x, y) : grey)
                 << "at " << x << "," << y;
         }
 }
 
-TEST(PaintPicture, SpansAtEveryScaleTouchOnlyTheirOwnPixels)
+// Corners, edges, a whole row, a block inside, single pixels.
+constexpr PixelBox testBoxes[] = {{0, 0, 6, 0}, {300, 0, 304, 1}, {0, 1, 639, 1}, {0, 200, 4, 203},
+                                  {320, 150, 322, 210}, {635, 200, 639, 200}, {633, 397, 639, 399}, {7, 399, 7, 399}};
+
+TEST(PaintPicture, BoxesAtEveryScaleTouchOnlyTheirOwnPixels)
 {
     const std::vector<std::uint8_t> picture = patternPicture();
-    RowSpans spans;
-    spans.include(0, 0, 0);        // the top left pixel
-    spans.include(1, 0, 639);      // a whole row
-    spans.include(2, 639, 639);    // the right edge
-    spans.include(200, 10, 12);
-    spans.include(201, 300, 500);  // rows beside each other with spans apart
-    spans.include(201, 560, 561);  // and a row of runs apart
-    spans.include(201, 520, 520);
-    spans.include(399, 0, 639);    // the bottom row
     for (const int scale : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
         Canvas canvas(screenWidth * scale + 6, screenHeight * scale + 4);
         const Rect place = pictureRect(canvas.w, canvas.h);
         ASSERT_EQ(place.width, screenWidth * scale);
-        const Rect painted = paintPicture(picture, palette, spans, place, canvas.target());
-        EXPECT_EQ(painted, (Rect{place.x, place.y, place.width, place.height})) << "scale " << scale;
-        SCOPED_TRACE(testing::Message() << "scale " << scale);
-        expectOnlySpansPainted(canvas, picture, spans, place, scale);
+        for (const PixelBox& box : testBoxes) {
+            const Rect painted = paintBox(picture, palette, box, place, canvas.target());
+            EXPECT_EQ(painted, (Rect{place.x + box.left * scale, place.y + box.top * scale,
+                                     (box.right - box.left + 1) * scale, (box.bottom - box.top + 1) * scale}));
+        }
+        expectOnlyBoxesPainted(canvas, picture, testBoxes, place, scale);
     }
 }
 
 // A place reaching past the target on every side, by part of a block:
-// the spans' pixels under each edge are cut to what the target holds,
-// runs of several pixels, at the scales with code of their own and one
-// without.
-TEST(PaintPicture, SpansCutByTheTargetsEdgesMatchThePlainScaler)
+// the boxes' pixels under each edge are cut to what the target holds, at
+// the scales with code of their own and one without.
+TEST(PaintPicture, BoxesCutByTheTargetsEdgesMatchThePlainScaler)
 {
     const std::vector<std::uint8_t> picture = patternPicture();
-    RowSpans spans;
-    spans.include(0, 0, 6);        // the top left corner
-    spans.include(0, 300, 304);    // under the top edge alone
-    spans.include(1, 0, 639);      // a whole row, cut at both ends
-    spans.include(200, 0, 4);      // a row of runs: cut, whole, cut
-    spans.include(200, 320, 322);
-    spans.include(200, 635, 639);
-    spans.include(399, 633, 639);  // the bottom right corner
     struct Cut {
         int scale, left, top, right, bottom;  // target pixels the place reaches past each edge
     };
@@ -605,13 +559,15 @@ TEST(PaintPicture, SpansCutByTheTargetsEdgesMatchThePlainScaler)
                                         << c.right << " " << c.bottom);
         Canvas canvas(screenWidth * c.scale - c.left - c.right, screenHeight * c.scale - c.top - c.bottom);
         const Rect place{-c.left, -c.top, screenWidth * c.scale, screenHeight * c.scale};
-        const Rect painted = paintPicture(picture, palette, spans, place, canvas.target());
-        EXPECT_EQ(painted, (Rect{0, 0, canvas.w, canvas.h}));
-        expectOnlySpansPainted(canvas, picture, spans, place, c.scale);
+        for (const PixelBox& box : testBoxes)
+            paintBox(picture, palette, box, place, canvas.target());
+        EXPECT_EQ(paintBox(picture, palette, wholeScreen, place, Canvas(canvas.w, canvas.h).target()),
+                  (Rect{0, 0, canvas.w, canvas.h}));
+        expectOnlyBoxesPainted(canvas, picture, testBoxes, place, c.scale);
     }
 }
 
-TEST(PaintPicture, SpansCutByTheTargetsEdgesStayInside)
+TEST(PaintPicture, BoxesCutByTheTargetsEdgesStayInside)
 {
     // A place larger than the target (as a window shrinking under a frame
     // would give): what lies beyond the target's edges is not written.
@@ -620,17 +576,50 @@ TEST(PaintPicture, SpansCutByTheTargetsEdgesStayInside)
     set(picture, 639, 399, greenNumber);
     Canvas canvas(1279, 799);
     const Rect place{-1, -1, 1280, 800};
-    RowSpans spans;
-    spans.include(0, 0, 0);
-    spans.include(399, 638, 639);
-    const Rect painted = paintPicture(picture, palette, spans, place, canvas.target());
-    EXPECT_EQ(painted, (Rect{0, 0, 1279, 799}));
+    EXPECT_EQ(paintBox(picture, palette, {0, 0, 0, 0}, place, canvas.target()), (Rect{0, 0, 1, 1}));
+    EXPECT_EQ(paintBox(picture, palette, {638, 399, 639, 399}, place, canvas.target()), (Rect{1275, 797, 4, 2}));
     EXPECT_EQ(canvas.at(0, 0), red);
     EXPECT_EQ(canvas.at(1, 0), grey);
     EXPECT_EQ(canvas.at(1278, 798), green);
     EXPECT_EQ(canvas.at(1275, 798), black);
     EXPECT_EQ(canvas.at(1274, 798), grey);
     EXPECT_EQ(canvas.at(1278, 797), green);
+}
+
+// A rectangle packed apart, as a way that sends each on its own keeps it:
+// painted at its origin, the target holds just what the whole window
+// holds there, and nothing around it is written.
+TEST(PaintPicture, ABoxPackedApartHoldsWhatTheWindowHoldsThere)
+{
+    const std::vector<std::uint8_t> picture = patternPicture();
+    struct Window {
+        int width, height;
+        Rect place;
+    };
+    const Window windows[] = {{640, 400, pictureRect(640, 400)}, {1300, 820, pictureRect(1300, 820)},
+                              {1921, 1207, pictureRect(1921, 1207)}, {3206, 2000, pictureRect(3206, 2000)},
+                              {320, 200, pictureRect(320, 200)}, {100, 62, pictureRect(100, 62)},
+                              {1279, 799, Rect{-1, -1, 1280, 800}}};
+    for (const Window& w : windows) {
+        SCOPED_TRACE(testing::Message() << "window " << w.width << "x" << w.height);
+        Canvas whole(w.width, w.height);
+        for (const PixelBox& box : testBoxes) {
+            const Rect area = targetRectOf(box, w.place, {0, 0, w.width, w.height});
+            ASSERT_GT(area.width, 0);
+            paintBox(picture, palette, box, w.place, whole.target());
+            constexpr std::size_t guard = 16;
+            std::vector<std::uint32_t> packed(guard + static_cast<std::size_t>(area.width * area.height) + guard, grey);
+            const PixelTarget target{packed.data() + guard, area.width, area.width, area.height, area.x, area.y};
+            EXPECT_EQ(paintBox(picture, palette, box, w.place, target), area);
+            for (int y = 0; y < area.height; ++y)
+                for (int x = 0; x < area.width; ++x)
+                    ASSERT_EQ(packed[guard + static_cast<std::size_t>(y * area.width + x)],
+                              whole.at(area.x + x, area.y + y))
+                        << "at " << area.x + x << "," << area.y + y;
+            EXPECT_EQ(std::count(packed.begin(), packed.begin() + guard, grey), static_cast<std::ptrdiff_t>(guard));
+            EXPECT_EQ(std::count(packed.end() - guard, packed.end(), grey), static_cast<std::ptrdiff_t>(guard));
+        }
+    }
 }
 
 }  // namespace

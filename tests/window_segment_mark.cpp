@@ -28,13 +28,14 @@ int main()
     {
         const auto way = flyby::window::openX11SegmentWay(window);
         if (way) {
-            flyby::window::PixelTarget target;
+            int width = 0, height = 0;
             bool lost = false;
-            if (way->acquire(target, lost)) {
+            if (way->acquire(width, height, lost)) {
+                const std::array<flyby::window::Rect, 1> all{{{0, 0, width, height}}};
+                const flyby::window::PixelTarget target = way->area(all[0]);
                 for (int y = 0; y < target.height; ++y)
                     for (int x = 0; x < target.width; ++x)
                         target.pixels[y * target.pitchPixels + x] = 0x0000FF00u;
-                const std::array<flyby::window::Rect, 1> all{{{0, 0, target.width, target.height}}};
                 way->present(all);
             }
         }

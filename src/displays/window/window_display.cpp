@@ -5,8 +5,8 @@
 // the console's, and the text layer drawn with Unifont. One window a
 // process (it starts and quits SDL's video), never on SDL's drivers that
 // show nothing; it shows frames and keeps the window responsive while it
-// waits, and the caller paces. A frame paints only the runs of each row
-// that changed since the frame shown, and sends those; the
+// waits, and the caller paces. A frame paints and sends a few boxes
+// around the runs of each row that changed since the frame shown; the
 // whole window is painted again only when its contents were lost.
 // The pixels reach the screen by one of the ways of window_way.hpp, which
 // chooses itself; the X connection is read once a frame. Depends on SDL2,
@@ -64,7 +64,7 @@ constexpr auto sdlTimerStep = std::chrono::milliseconds{200};
 // about this many pixels of the window sent for nothing (the X server's
 // work for a request beside its copying: some 0.3 us, as much as copying
 // a thousand pixels).
-constexpr int maxSentRects = window::maxBoxes;
+constexpr int maxSentRects = std::min(window::maxBoxes, window::mostAreas);
 constexpr long rectWorthPixels = 1024;
 
 class WindowDisplay final : public Display {
@@ -85,7 +85,8 @@ public:
 private:
     void updatePicture(const GraphicsScreen& screen);
     void show();
-    int paintInto(const window::PixelTarget& target);
+    int chooseAreas(int width, int height);
+    void paintArea(const PixelBox& box, const window::Rect& area);
     void pumpEvents();
     void handleQueued();
     void handle(const SDL_Event& event);
@@ -117,6 +118,7 @@ private:
     PixelBox previousText_{};  // the text layer's rows last drawn
     window::RowSpans changed_;  // what this frame changed in the picture, when some is unshown from before
     window::RowSpans unshown_;  // what changed in the picture since the window showed it
+    window::Rect place_;        // the picture's in the window, this frame
     bool repaint_ = true;      // the window's contents were lost (exposed, resized): paint it all
     bool needsShow_ = false;   // something waits to be shown
     std::array<PixelBox, maxSentRects> boxes_{};      // the boxes around what a frame changed, in the picture
@@ -300,30 +302,55 @@ void WindowDisplay::updatePicture(const GraphicsScreen& screen)
     needsShow_ = true;
 }
 
-// Paints what is due into `target`, the window's pixels, and gives the
-// number of rectangles in sent_ to send: boxes around the changed runs, or
-// the whole window after its contents were lost.
-int WindowDisplay::paintInto(const window::PixelTarget& target)
+// The rectangles of the window to paint and send, in sent_, and the
+// boxes of the picture they show, in boxes_: boxes around the changed
+// runs, or the whole window after its contents were lost. Gives their
+// number.
+int WindowDisplay::chooseAreas(int width, int height)
 {
-    const window::Rect place = window::pictureRect(target.width, target.height);
+    place_ = window::pictureRect(width, height);
+    const window::Rect window{0, 0, width, height};
+    if (repaint_) {
+        boxes_[0] = wholeScreen;
+        sent_[0] = window;
+        return 1;
+    }
+    if (unshown_.empty())
+        return 0;
+    const int scale = std::max(1, place_.width / screenWidth);
+    const int count = window::boxesOf(unshown_, rectWorthPixels / (scale * scale), boxes_);
+    int sent = 0;
+    long pixels = 0;
+    for (int i = 0; i < count; ++i) {
+        const PixelBox& box = boxes_[static_cast<std::size_t>(i)];
+        if (const window::Rect r = window::targetRectOf(box, place_, window); r.width > 0) {
+            boxes_[static_cast<std::size_t>(sent)] = box;
+            sent_[static_cast<std::size_t>(sent++)] = r;
+            pixels += static_cast<long>(r.width) * r.height;
+        }
+    }
+    // Boxes that overlap could come to more than the window: the box
+    // around them all, then, which is no more.
+    if (pixels > static_cast<long>(width) * height) {
+        boxes_[0] = unshown_.box();
+        sent_[0] = window::targetRectOf(boxes_[0], place_, window);
+        sent = 1;
+    }
+    return sent;
+}
+
+// Paints the picture's `box` into the way's place for `area`: the whole
+// window, unlit where the picture is not, when that is the area.
+void WindowDisplay::paintArea(const PixelBox& box, const window::Rect& area)
+{
+    const window::PixelTarget target = way_->area(area);
     const std::span<const std::uint8_t> picture = textShown_ ? textPicture_ : shownPixels_;
     if (repaint_) {
         window::fillTarget(target, palette_[0]);
-        unshown_.include(wholeScreen);
-        if (!picture.empty())  // else not made yet, and all unlit: filled
-            window::paintPicture(picture, palette_, unshown_, place, target);
-        sent_[0] = {0, 0, target.width, target.height};
-        return 1;
+        if (picture.empty())
+            return;  // not made yet, and all unlit: filled
     }
-    if (window::paintPicture(picture, palette_, unshown_, place, target).width == 0)
-        return 0;
-    const int scale = std::max(1, place.width / screenWidth);
-    const int count = window::boxesOf(unshown_, rectWorthPixels / (scale * scale), boxes_);
-    int sent = 0;
-    for (int i = 0; i < count; ++i)
-        if (const window::Rect r = window::targetRectOf(boxes_[static_cast<std::size_t>(i)], place, target); r.width > 0)
-            sent_[static_cast<std::size_t>(sent++)] = r;
-    return sent;
+    window::paintBox(picture, palette_, box, place_, target);
 }
 
 void WindowDisplay::show()
@@ -335,13 +362,15 @@ void WindowDisplay::show()
         return;  // what is unshown stays so until the window shows again
     if (way_->connectionLost())
         window::x11::endDisplayGone(wayServer(*way_));
-    window::PixelTarget target;
+    int width = 0, height = 0;
     bool lost = false;
-    if (!way_->acquire(target, lost))
+    if (!way_->acquire(width, height, lost))
         return;
     if (lost)
         repaint_ = true;  // nothing of this buffer is painted yet
-    const int count = paintInto(target);
+    const int count = chooseAreas(width, height);
+    for (int i = 0; i < count; ++i)
+        paintArea(boxes_[static_cast<std::size_t>(i)], sent_[static_cast<std::size_t>(i)]);
     way_->present(std::span(sent_).first(static_cast<std::size_t>(count)));
     unshown_.clear();
     repaint_ = false;

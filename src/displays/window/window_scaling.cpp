@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2027 The flyby developers
 // SPDX-License-Identifier: MIT
-// Whole scales paint each changed run as blocks of pixels; the scales a
+// Whole scales paint each row of a box as blocks of pixels; the scales a
 // window has in practice (1 to 4) by code that knows its scale when
 // compiled, so that the copies unroll, all of a block's rows together;
-// other scales, and runs the window's edges cut, widen a row once and
+// other scales, and rows the target's edges cut, widen a row once and
 // repeat it. The shrinking rule looks at each block until it finds a lit
 // pixel.
 
@@ -48,15 +48,21 @@ Span spanOf(int first, int last, int size, int source)
     return {blockOf(first, size, source), blockOf(last, size, source)};
 }
 
-Rect clipped(const Span& x, const Span& y, const Rect& place, const PixelTarget& target)
+Rect clipped(const Span& x, const Span& y, const Rect& place, const Rect& bounds)
 {
-    const int left = std::max(place.x + x.first, std::max(place.x, 0));
-    const int right = std::min(place.x + x.last, std::min(place.x + place.width, target.width) - 1);
-    const int top = std::max(place.y + y.first, std::max(place.y, 0));
-    const int bottom = std::min(place.y + y.last, std::min(place.y + place.height, target.height) - 1);
+    const int left = std::max(place.x + x.first, std::max(place.x, bounds.x));
+    const int right = std::min(place.x + x.last, std::min(place.x + place.width, bounds.x + bounds.width) - 1);
+    const int top = std::max(place.y + y.first, std::max(place.y, bounds.y));
+    const int bottom = std::min(place.y + y.last, std::min(place.y + place.height, bounds.y + bounds.height) - 1);
     if (right < left || bottom < top)
         return {};
     return {left, top, right - left + 1, bottom - top + 1};
+}
+
+// The target's pixel at window pixel (x, y), which it holds.
+std::uint32_t* at(const PixelTarget& target, int x, int y)
+{
+    return target.pixels + static_cast<std::ptrdiff_t>(y - target.top) * target.pitchPixels + (x - target.left);
 }
 
 template <int scale>
@@ -68,18 +74,18 @@ void widenBy(const std::uint32_t* source, int count, std::uint32_t* target)
 }
 
 // One target row from its source row: each source pixel `scale` times,
-// target columns `first` to `last` (relative to the place). The first and
-// last source pixels may be cut by the target's edges.
+// columns `first` to `last` (relative to the place) from target[0]. The
+// first and last source pixels may be cut by the target's edges.
 void widenCutRow(const std::uint32_t* source, std::uint32_t* target, int first, int last, int scale)
 {
     int sourceX = first / scale;
     const int firstRunEnd = std::min((sourceX + 1) * scale - 1, last);
-    std::fill(target + first, target + firstRunEnd + 1, source[sourceX]);
+    std::fill(target, target + (firstRunEnd - first + 1), source[sourceX]);
     int x = firstRunEnd + 1;
     for (++sourceX; x + scale - 1 <= last; x += scale, ++sourceX)
-        std::fill_n(target + x, scale, source[sourceX]);
+        std::fill_n(target + (x - first), scale, source[sourceX]);
     if (x <= last)
-        std::fill(target + x, target + last + 1, source[sourceX]);
+        std::fill(target + (x - first), target + (last - first + 1), source[sourceX]);
 }
 
 // `count` source pixels as blocks of `scale` by `scale`, the block rows
@@ -121,78 +127,61 @@ bool paintWholeBlocks(const std::uint32_t* source, int first, int last, int scal
     }
 }
 
-// One run of a source row on its target rows: the first widened, the rest
-// copies of it.
-void paintRun(const std::uint32_t* source, const Rect& area, const Rect& place, const PixelTarget& target,
-              int scale)
+// One row of the box on its target rows (`area`): the first widened, the
+// rest copies of it.
+void paintRow(const std::uint32_t* source, const Rect& area, const Rect& place, const PixelTarget& target, int scale)
 {
-    std::uint32_t* first = target.pixels + static_cast<std::ptrdiff_t>(area.y) * target.pitchPixels;
+    std::uint32_t* first = at(target, area.x, area.y);
     const int firstColumn = area.x - place.x;
     const int lastColumn = firstColumn + area.width - 1;
     if (firstColumn % scale == 0 && (lastColumn + 1) % scale == 0)
-        widenSpan(source + firstColumn / scale, area.width / scale, scale, first + area.x);
+        widenSpan(source + firstColumn / scale, area.width / scale, scale, first);
     else
-        widenCutRow(source, first + place.x, firstColumn, lastColumn, scale);
+        widenCutRow(source, first, firstColumn, lastColumn, scale);
     for (int y = 1; y < area.height; ++y)
-        std::memcpy(first + static_cast<std::ptrdiff_t>(y) * target.pitchPixels + area.x, first + area.x,
+        std::memcpy(first + static_cast<std::ptrdiff_t>(y) * target.pitchPixels, first,
                     sizeof(std::uint32_t) * static_cast<std::size_t>(area.width));
 }
 
-// Scale 1 with the whole place in the target, as a window of the picture's
-// size is: each run's colours written straight into the target.
-void paintUnscaled(std::span<const std::uint8_t> picture, const ArgbPalette& palette, const RowSpans& spans,
+// Scale 1: each row's colours written straight into the target.
+void paintUnscaled(std::span<const std::uint8_t> picture, const ArgbPalette& palette, const Rect& area,
                    const Rect& place, const PixelTarget& target)
 {
-    for (int y = spans.box().top; y <= spans.box().bottom; ++y) {
-        const std::uint8_t* source = picture.data() + static_cast<std::ptrdiff_t>(y) * screenWidth;
-        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(place.y + y) * target.pitchPixels + place.x;
-        for (const ColumnSpan& run : spans.runs(y))
-            for (int x = run.left; x <= run.right; ++x)
-                row[x] = palette[source[x] & 15u];
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const std::uint8_t* source =
+            picture.data() + static_cast<std::ptrdiff_t>(y - place.y) * screenWidth + (area.x - place.x);
+        std::uint32_t* row = at(target, area.x, y);
+        for (int x = 0; x < area.width; ++x)
+            row[x] = palette[source[x] & 15u];
     }
 }
 
-void paintScaled(std::span<const std::uint8_t> picture, const ArgbPalette& palette, const RowSpans& spans,
+// `area`, the target pixels the box covers, a source row at a time: its
+// colours looked up once, then painted as blocks of `scale` by `scale`.
+void paintScaled(std::span<const std::uint8_t> picture, const ArgbPalette& palette, const Rect& area,
                  const Rect& place, const PixelTarget& target, int scale)
 {
-    if (scale == 1 && place.x >= 0 && place.y >= 0 && place.x + place.width <= target.width &&
-        place.y + place.height <= target.height) {
-        paintUnscaled(picture, palette, spans, place, target);
+    if (scale == 1) {
+        paintUnscaled(picture, palette, area, place, target);
         return;
     }
-    // A row's runs in colours, at their own columns, where the blocks and
-    // widened rows below read them.
+    // The source columns the area covers, in colours, at their own columns.
     std::array<std::uint32_t, screenWidth> colours;
-    // The target's columns and rows the place shows in, inclusive: the
-    // runs are cut to them.
-    const int firstX = std::max(place.x, 0);
-    const int lastX = std::min(place.x + place.width, target.width) - 1;
-    const int firstY = std::max(place.y, 0);
-    const int lastY = std::min(place.y + place.height, target.height) - 1;
-    for (int sourceY = spans.box().top; sourceY <= spans.box().bottom; ++sourceY) {
-        const int top = std::max(place.y + sourceY * scale, firstY);
-        const int bottom = std::min(place.y + (sourceY + 1) * scale - 1, lastY);
-        if (bottom < top)
-            continue;
+    const int firstX = (area.x - place.x) / scale;
+    const int lastX = (area.x + area.width - 1 - place.x) / scale;
+    const int firstY = (area.y - place.y) / scale;
+    const int lastY = (area.y + area.height - 1 - place.y) / scale;
+    const bool wholeColumns = (area.x - place.x) % scale == 0 && (area.x + area.width - place.x) % scale == 0;
+    for (int sourceY = firstY; sourceY <= lastY; ++sourceY) {
+        const int top = std::max(place.y + sourceY * scale, area.y);
+        const int bottom = std::min(place.y + (sourceY + 1) * scale, area.y + area.height) - 1;
         const std::uint8_t* numbers = picture.data() + static_cast<std::ptrdiff_t>(sourceY) * screenWidth;
-        const std::uint32_t* source = colours.data();
-        const bool wholeRows = bottom - top + 1 == scale;
-        for (const ColumnSpan& run : spans.runs(sourceY)) {
-            const int wholeLeft = place.x + run.left * scale;
-            const int wholeRight = place.x + (run.right + 1) * scale - 1;
-            const int left = std::max(wholeLeft, firstX);
-            const int right = std::min(wholeRight, lastX);
-            if (left > right)
-                continue;
-            for (int x = run.left; x <= run.right; ++x)
-                colours[static_cast<std::size_t>(x)] = palette[numbers[x] & 15u];
-            if (wholeRows && left == wholeLeft && right == wholeRight &&
-                paintWholeBlocks(source, run.left, run.right, scale,
-                                 target.pixels + static_cast<std::ptrdiff_t>(top) * target.pitchPixels + left,
-                                 target.pitchPixels))
-                continue;
-            paintRun(source, {left, top, right - left + 1, bottom - top + 1}, place, target, scale);
-        }
+        for (int x = firstX; x <= lastX; ++x)
+            colours[static_cast<std::size_t>(x)] = palette[numbers[x] & 15u];
+        if (wholeColumns && bottom - top + 1 == scale &&
+            paintWholeBlocks(colours.data(), firstX, lastX, scale, at(target, area.x, top), target.pitchPixels))
+            continue;
+        paintRow(colours.data(), {area.x, top, area.width, bottom - top + 1}, place, target, scale);
     }
 }
 
@@ -201,7 +190,7 @@ void paintShrunk(std::span<const std::uint8_t> picture, const ArgbPalette& palet
 {
     const std::uint32_t black = palette[0];
     for (int y = area.y; y < area.y + area.height; ++y) {
-        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitchPixels;
+        std::uint32_t* row = at(target, area.x, y);
         const int top = blockStart(y - place.y, place.height, screenHeight);
         const int bottom = blockStart(y - place.y + 1, place.height, screenHeight);
         for (int x = area.x; x < area.x + area.width; ++x) {
@@ -216,20 +205,20 @@ void paintShrunk(std::span<const std::uint8_t> picture, const ArgbPalette& palet
                         break;
                     }
                 }
-            row[x] = colour;
+            row[x - area.x] = colour;
         }
     }
 }
 
 }  // namespace
 
-Rect targetRectOf(const PixelBox& box, const Rect& place, const PixelTarget& target)
+Rect targetRectOf(const PixelBox& box, const Rect& place, const Rect& bounds)
 {
     const PixelBox cut = clippedToScreen(box);
     if (cut.empty() || place.width <= 0 || place.height <= 0)
         return {};
     return clipped(spanOf(cut.left, cut.right, place.width, screenWidth),
-                   spanOf(cut.top, cut.bottom, place.height, screenHeight), place, target);
+                   spanOf(cut.top, cut.bottom, place.height, screenHeight), place, bounds);
 }
 
 void widenSpan(const std::uint32_t* source, int count, int scale, std::uint32_t* target)
@@ -245,14 +234,14 @@ void widenSpan(const std::uint32_t* source, int count, int scale, std::uint32_t*
     }
 }
 
-Rect paintPicture(std::span<const std::uint8_t> picture, const ArgbPalette& palette, const RowSpans& spans,
-                  const Rect& place, const PixelTarget& target)
+Rect paintBox(std::span<const std::uint8_t> picture, const ArgbPalette& palette, const PixelBox& box,
+              const Rect& place, const PixelTarget& target)
 {
-    const Rect area = targetRectOf(spans.box(), place, target);
+    const Rect area = targetRectOf(box, place, target.bounds());
     if (area.width == 0)
         return area;
     if (place.width >= screenWidth)
-        paintScaled(picture, palette, spans, place, target, place.width / screenWidth);
+        paintScaled(picture, palette, area, place, target, place.width / screenWidth);
     else
         paintShrunk(picture, palette, area, place, target);
     return area;

@@ -2,15 +2,15 @@
 // SPDX-FileCopyrightText: 2027 The flyby developers
 // SPDX-License-Identifier: MIT
 // The way the window's pixels reach the screen. The window display paints
-// 32-bit xRGB pixels (0x00RRGGBB in a native-endian word) into a buffer
-// that a way hands out, then hands back the rectangles it painted; the way
-// sends just those. Each way is a file of its own:
+// 32-bit xRGB pixels (0x00RRGGBB in a native-endian word) a rectangle at a
+// time, each into the place a way gives it, then hands back the
+// rectangles; the way sends just those. Each way is a file of its own:
 //   window_way_x11.cpp        X11 shared memory (a memfd, MIT-SHM), or
 //                             PutImage requests where none is shared
 //   window_way_wayland.cpp    Wayland shared memory (wl_shm)
 //   window_way_framebuffer.cpp SDL's window framebuffer, where neither serves
 // A way owns its buffers and knows when the server still reads one; it
-// never hands out a buffer the server may still read.
+// never hands out memory the server may still read.
 
 #include <SDL.h>
 
@@ -22,19 +22,30 @@
 
 namespace flyby::window {
 
+// The most rectangles a frame paints and sends.
+inline constexpr int mostAreas = 256;
+
 class PixelWay {
 public:
     virtual ~PixelWay() = default;
 
-    // A buffer at the size of the window's drawable, in its real pixels,
-    // that may be written now. It holds what was shown last, unless `lost`
-    // is set: a new buffer, a resize, or contents the way cannot vouch for,
-    // after which the whole buffer is to be painted. False when there is
-    // nothing to paint into now (a window of no size).
-    virtual bool acquire(PixelTarget& target, bool& lost) = 0;
+    // Begins a frame: the size of the window's drawable in its real
+    // pixels, and `lost` when the whole window is to be painted (nothing
+    // shown yet, a new size, contents the way cannot vouch for). False
+    // when there is nothing to paint into now (a window of no size, every
+    // buffer still read).
+    virtual bool acquire(int& width, int& height, bool& lost) = 0;
 
-    // Shows the rectangles of the buffer last acquired that were painted
-    // since; an empty list shows nothing and sends nothing.
+    // Where rectangle `area` of the window is painted in this frame: a
+    // target that holds it. What else the target holds is the frame shown
+    // last (a way that keeps a buffer of the whole window) or nothing to
+    // rely on (one that packs the rectangles): the whole rectangle is
+    // painted. A frame asks for at most mostAreas rectangles, holding
+    // together no more pixels than the window, in the order presented.
+    virtual PixelTarget area(const Rect& area) = 0;
+
+    // Shows the rectangles asked for since acquire, as painted; an empty
+    // list shows nothing and sends nothing.
     virtual void present(std::span<const Rect> painted) = 0;
 
     // The way's own events (a buffer given back, the compositor's frame

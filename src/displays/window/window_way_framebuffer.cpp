@@ -5,10 +5,10 @@
 // serves, another video driver). Under X11 SDL tries a SysV segment of
 // its own first, world-writable and removed only once the server has
 // attached it: the X11 way, which serves remote servers too, keeps it to
-// the visuals it cannot draw. The window display paints xRGB: a framebuffer of that layout
-// is painted in itself, one of another format (15 or 16 bits, BGR) through
-// an xRGB staging surface of its size, blitted into it a rectangle at a
-// time. SDL sends the rectangles itself and keeps no buffer the server
+// the visuals it cannot draw. The window display paints xRGB: a
+// framebuffer of that layout is painted in itself, one of another format
+// (15 or 16 bits, BGR) through an xRGB staging surface of its size,
+// blitted into it a rectangle at a time. SDL sends the rectangles itself and keeps no buffer the server
 // reads: nothing waits here. Depends on SDL2 only; under Wayland SDL sizes
 // the framebuffer in the compositor's units, not the output's pixels.
 
@@ -36,7 +36,7 @@ class FramebufferWay final : public PixelWay {
 public:
     explicit FramebufferWay(SDL_Window* window) : window_(window) {}
 
-    bool acquire(PixelTarget& target, bool& lost) override
+    bool acquire(int& width, int& height, bool& lost) override
     {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (surface == nullptr || surface->w <= 0 || surface->h <= 0)
@@ -55,10 +55,21 @@ public:
             }
             canvas_ = staging_.get();
         }
-        if (canvas_ == nullptr || SDL_LockSurface(canvas_) != 0)
+        if (canvas_ == nullptr || SDL_LockSurface(canvas_) != 0) {
+            canvas_ = nullptr;
             return false;
-        target = {static_cast<std::uint32_t*>(canvas_->pixels), canvas_->pitch / 4, canvas_->w, canvas_->h};
+        }
+        width = width_;
+        height = height_;
         return true;
+    }
+
+    // The framebuffer holds the whole window, as shown last.
+    PixelTarget area(const Rect&) override
+    {
+        if (canvas_ == nullptr)
+            return {};
+        return {static_cast<std::uint32_t*>(canvas_->pixels), canvas_->pitch / 4, canvas_->w, canvas_->h};
     }
 
     void present(std::span<const Rect> painted) override

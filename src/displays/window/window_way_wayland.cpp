@@ -77,7 +77,8 @@ public:
     // Binds wl_shm on the way's own queue; false where it cannot serve.
     bool open();
 
-    bool acquire(PixelTarget& target, bool& lost) override;
+    bool acquire(int& width, int& height, bool& lost) override;
+    PixelTarget area(const Rect& area) override;
     void present(std::span<const Rect> painted) override;
     bool eventsShareInputConnection() const override { return true; }
     bool connectionLost() const override { return wl_display_get_error(display_) != 0; }
@@ -264,13 +265,11 @@ void WaylandWay::bringUpToDate(ShmBuffer& buffer)
     buffer.stale.clear();
 }
 
-bool WaylandWay::acquire(PixelTarget& target, bool& lost)
+bool WaylandWay::acquire(int& width, int& height, bool& lost)
 {
     current_ = -1;
     if (connectionLost())
         return false;
-    int width = 0;
-    int height = 0;
     SDL_GetWindowSizeInPixels(window_, &width, &height);
     if (width <= 0 || height <= 0)
         return false;
@@ -294,8 +293,15 @@ bool WaylandWay::acquire(PixelTarget& target, bool& lost)
         bringUpToDate(buffer);
     }
     current_ = index;
-    target = {buffer.pixels, width_, width_, height_};
     return true;
+}
+
+// The buffer holds the whole window, as shown last.
+PixelTarget WaylandWay::area(const Rect&)
+{
+    if (current_ < 0)
+        return {};
+    return {buffers_[static_cast<std::size_t>(current_)].pixels, width_, width_, height_};
 }
 
 void WaylandWay::present(std::span<const Rect> painted)

@@ -21,14 +21,18 @@
 //   are read. A frame then costs no read of the socket on either side.
 //   Where the server has no such pixmaps, or no memfd, the puts ask for
 //   its completion event, matched by segment and request number.
-//   Two buffers, the second made when the first is still read: acquire
-//   brings the one it hands out up to date with what the other showed
-//   since, so it always holds the last frame shown.
+//   Two buffers, the second made when the first is still read.
+// - A frame's rectangles are packed one after another from the start of a
+//   buffer, each a little image of its own, its rows side by side: a frame
+//   writes a few pages of memory, and the server reads as few, where rows
+//   of the window's width would put each row of a rectangle on a page of
+//   its own. A buffer keeps nothing from one frame to the next; the window
+//   keeps what was shown.
 // - Visuals: 32-bit xRGB in this machine's byte order is painted in the
 //   shared memory itself; any other TrueColor at 16 or 32 bits (depths 15,
 //   16, 30, the other byte order) and 8-bit indexed (the picture's 16
-//   colours allocated in the window's colormap) are painted in an xRGB
-//   canvas of the window's size and converted, only the rectangles sent.
+//   colours allocated in the window's colormap) are painted in xRGB
+//   memory of our own, packed alike, and converted as they are sent.
 // - Its own X connection, XCB's (libxcb, libxcb-shm), so that its
 //   completion events never wake the window's wait for input; the window
 //   is SDL's, found through SDL_syswm. Start-up asks what it needs in
@@ -58,7 +62,6 @@
 #include "platform/graphics_screen.hpp"
 #include "displays/window/window_pixel_formats.hpp"
 #include "displays/window/window_way.hpp"
-#include "displays/window/window_stale_areas.hpp"
 #include "displays/window/window_way_x11.hpp"
 #include "displays/window/window_x11_requests.hpp"
 
@@ -83,7 +86,13 @@ struct SharedBuffer {
     bool busy = false;              // its last put is not yet read
     std::uint32_t putRequest = 0;   // that put's request number
     std::uint8_t tally = 0;         // the count that follows it
-    StaleAreas stale;
+};
+
+// Where a frame's rectangle lies: in the shared buffer, and where the
+// visual is not painted in place, in the xRGB memory it is painted in.
+struct PackedArea {
+    std::size_t offset = 0;   // bytes into the shared buffer
+    std::size_t painted = 0;  // pixels into the xRGB memory
 };
 
 // The one pixel the server writes a count into after each frame's puts:
@@ -121,7 +130,8 @@ public:
     // With `segmentsOnly`, SysV segments even where the server takes a
     // memfd, and no requests of pixels where they fail.
     bool open(SDL_Window* window, bool segmentsOnly);
-    bool acquire(PixelTarget& target, bool& lost) override;
+    bool acquire(int& width, int& height, bool& lost) override;
+    PixelTarget area(const Rect& area) override;
     void present(std::span<const Rect> painted) override;
     bool connectionLost() const override { return connection_ == nullptr || xcb_connection_has_error(connection_) != 0; }
     const char* name() const override { return "x11-shm"; }
@@ -147,7 +157,8 @@ private:
     bool waitForCompletion();
     bool waitForServer();
     int freeBuffer();
-    void bringUpToDate(int index);
+    std::size_t rowBytes(int width) const;
+    bool paintsApart() const { return !visual_.painted || inRequests_; }
     void put(int index, std::span<const Rect> painted);
     void putInRequests(std::span<const Rect> painted);
 
@@ -168,11 +179,16 @@ private:
     std::vector<std::uint8_t> request_;  // a request's pixels, in the visual's format
     Visual visual_;
     int width_ = 0, height_ = 0;
-    std::size_t strideBytes_ = 0;
+    std::size_t strideBytes_ = 0;  // a row of the whole window
     std::array<SharedBuffer, 2> buffers_{};
     int made_ = 0;       // buffers made at this size
-    int current_ = 0;    // the buffer holding the last frame shown
-    std::vector<std::uint32_t> canvas_;  // xRGB, where the visual is not
+    int current_ = 0;    // the buffer of this frame, or of the last
+    // The frame's rectangles, packed in the order asked for.
+    std::array<PackedArea, mostAreas> areas_{};
+    std::size_t areaCount_ = 0;
+    std::size_t bytesPacked_ = 0, pixelsPacked_ = 0;
+    bool overflowed_ = false;  // a rectangle found no room: the next frame paints all
+    std::vector<std::uint32_t> painted_;  // xRGB, where the visual is not
     Tally tally_;  // in use when its memory is there
 };
 
@@ -323,16 +339,15 @@ bool X11Way::fit(int width, int height, bool& lost)
     releaseAll();
     width_ = width;
     height_ = height;
-    const std::size_t padBytes = static_cast<std::size_t>(std::max(visual_.scanlinePad, 8)) / 8;
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(visual_.bitsPerPixel) / 8;
-    strideBytes_ = (rowBytes + padBytes - 1) / padBytes * padBytes;
-    if (!visual_.painted || inRequests_)
-        canvas_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    strideBytes_ = rowBytes(width);
+    if (paintsApart())
+        painted_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     lost = true;
     current_ = 0;
     if (inRequests_) {
         // A rectangle's rows padded to 32 bits, as a request takes them.
-        request_.assign((rowBytes * 8 + 31) / 32 * 4 * static_cast<std::size_t>(height), 0);
+        const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(visual_.bitsPerPixel) / 8;
+        request_.assign((bytes * 8 + 31) / 32 * 4 * static_cast<std::size_t>(height), 0);
         made_ = 1;
         return true;
     }
@@ -342,10 +357,26 @@ bool X11Way::fit(int width, int height, bool& lost)
     return true;
 }
 
+// A row of `width` pixels in the visual's format, padded as the server
+// pads an image's rows.
+std::size_t X11Way::rowBytes(int width) const
+{
+    const std::size_t padBytes = static_cast<std::size_t>(std::max(visual_.scanlinePad, 8)) / 8;
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(visual_.bitsPerPixel) / 8;
+    return (bytes + padBytes - 1) / padBytes * padBytes;
+}
+
+// Where each packed rectangle begins: a cache line of its own.
+constexpr std::size_t areaAlignment = 64;
+
 bool X11Way::make(SharedBuffer& buffer)
 {
     buffer = {};
-    buffer.size = strideBytes_ * static_cast<std::size_t>(height_);
+    // The window's pixels, and room for what packing them as rectangles
+    // adds: each one's start aligned, each of its rows padded.
+    const std::size_t padBytes = static_cast<std::size_t>(std::max(visual_.scanlinePad, 8)) / 8;
+    buffer.size = strideBytes_ * static_cast<std::size_t>(height_) +
+                  mostAreas * (areaAlignment + padBytes * static_cast<std::size_t>(height_));
     buffer.segment = xcb_generate_id(connection_);
     if (passesDescriptors_ ? attachMemfd(buffer) : attachSysv(buffer))
         return true;
@@ -603,7 +634,6 @@ int X11Way::freeBuffer()
             if (!make(second))
                 return -1;
             made_ = 2;
-            second.stale.add({0, 0, width_, height_});
         }
         if (!second.busy)
             return other;
@@ -612,62 +642,71 @@ int X11Way::freeBuffer()
     }
 }
 
-// Buffer `index` takes what the last frames put elsewhere: from the buffer
-// that holds them, or from the canvas, in the visual's format.
-void X11Way::bringUpToDate(int index)
+bool X11Way::acquire(int& width, int& height, bool& lost)
 {
-    SharedBuffer& buffer = buffers_[static_cast<std::size_t>(index)];
-    if (visual_.painted) {
-        const std::uint8_t* from = buffers_[static_cast<std::size_t>(current_)].bytes;
-        for (const Rect& r : buffer.stale.areas())
-            copyArea(from, buffer.bytes, strideBytes_, width_, height_, r);
-    } else {
-        const PixelTarget canvas{canvas_.data(), width_, width_, height_};
-        for (const Rect& r : buffer.stale.areas())
-            convertArea(visual_.format, canvas, r, buffer.bytes, strideBytes_);
-    }
-    buffer.stale.clear();
-}
-
-bool X11Way::acquire(PixelTarget& target, bool& lost)
-{
-    int width = 0, height = 0;
     SDL_GetWindowSizeInPixels(sdlWindow_, &width, &height);
     if (width <= 0 || height <= 0 || connectionLost() || !fit(width, height, lost))
         return false;
-    if (!visual_.painted || inRequests_) {
-        target = {canvas_.data(), width_, width_, height_};
-        return true;
+    if (!inRequests_) {
+        const int index = freeBuffer();
+        if (index < 0)
+            return false;
+        current_ = index;
     }
-    const int index = freeBuffer();
-    if (index < 0)
-        return false;
-    if (index != current_)
-        bringUpToDate(index);
-    current_ = index;
-    target = {reinterpret_cast<std::uint32_t*>(buffers_[static_cast<std::size_t>(index)].bytes),
-              static_cast<int>(strideBytes_ / 4), width_, height_};
+    lost = lost || overflowed_;
+    overflowed_ = false;
+    areaCount_ = 0;
+    bytesPacked_ = 0;
+    pixelsPacked_ = 0;
     return true;
+}
+
+// The next room in the buffer, and in the xRGB memory where the visual is
+// painted apart. Empty, and so for the rest of the frame, where there is
+// none: then the next frame paints the whole window.
+PixelTarget X11Way::area(const Rect& r)
+{
+    if (overflowed_ || r.width <= 0 || r.height <= 0)
+        return {};
+    const std::size_t rows = static_cast<std::size_t>(r.height);
+    const std::size_t offset = (bytesPacked_ + areaAlignment - 1) / areaAlignment * areaAlignment;
+    const std::size_t pixels = static_cast<std::size_t>(r.width) * rows;
+    const SharedBuffer& buffer = buffers_[static_cast<std::size_t>(current_)];
+    if (areaCount_ == areas_.size() || (!inRequests_ && offset + rowBytes(r.width) * rows > buffer.size) ||
+        (paintsApart() && pixelsPacked_ + pixels > painted_.size())) {
+        overflowed_ = true;
+        return {};
+    }
+    PackedArea& packed = areas_[areaCount_++];
+    if (!inRequests_) {
+        packed.offset = offset;
+        bytesPacked_ = offset + rowBytes(r.width) * rows;
+    }
+    if (paintsApart()) {
+        packed.painted = pixelsPacked_;
+        pixelsPacked_ += pixels;
+        return {painted_.data() + packed.painted, r.width, r.width, r.height, r.x, r.y};
+    }
+    return {reinterpret_cast<std::uint32_t*>(buffer.bytes + offset), static_cast<int>(rowBytes(r.width) / 4), r.width,
+            r.height, r.x, r.y};
 }
 
 void X11Way::present(std::span<const Rect> painted)
 {
+    painted = painted.first(std::min(painted.size(), areaCount_));
     if (painted.empty() || made_ == 0 || connectionLost())
         return;
     if (inRequests_) {
         putInRequests(painted);
         return;
     }
-    for (SharedBuffer& buffer : std::span(buffers_).first(static_cast<std::size_t>(made_)))
-        if (visual_.painted ? &buffer != &buffers_[static_cast<std::size_t>(current_)] : true)
-            for (const Rect& r : painted)
-                buffer.stale.add(r);
     if (!visual_.painted) {
-        const int index = freeBuffer();
-        if (index < 0)
-            return;
-        bringUpToDate(index);  // the painted rectangles among what it takes
-        current_ = index;
+        std::uint8_t* bytes = buffers_[static_cast<std::size_t>(current_)].bytes;
+        for (std::size_t i = 0; i < painted.size(); ++i) {
+            const Rect& r = painted[i];
+            const PixelTarget from{painted_.data() + areas_[i].painted, r.width, r.width, r.height};
+            convertArea(visual_.format, from, {0, 0, r.width, r.height}, bytes + areas_[i].offset, rowBytes(r.width));
+        }
     }
     put(current_, painted);
 }
@@ -677,32 +716,34 @@ void X11Way::present(std::span<const Rect> painted)
 void X11Way::put(int index, std::span<const Rect> painted)
 {
     SharedBuffer& buffer = buffers_[static_cast<std::size_t>(index)];
-    const auto totalWidth = static_cast<std::uint16_t>(strideBytes_ * 8 / static_cast<std::size_t>(visual_.bitsPerPixel));
-    while (!painted.empty()) {
-        const std::size_t count = std::min(painted.size(), puts_.size());
+    const std::size_t bitsPerPixel = static_cast<std::size_t>(visual_.bitsPerPixel);
+    for (std::size_t first = 0; first < painted.size();) {
+        const std::size_t count = std::min(painted.size() - first, puts_.size());
         for (std::size_t i = 0; i < count; ++i) {
-            const Rect& r = painted[i];
+            const Rect& r = painted[first + i];
             xcb_shm_put_image_request_t& put = puts_[i];
             put.major_opcode = shmOpcode_;
             put.minor_opcode = XCB_SHM_PUT_IMAGE;
             put.length = sizeof put / 4;
             put.drawable = window_;
             put.gc = gc_;
-            put.total_width = totalWidth;
-            put.total_height = static_cast<std::uint16_t>(height_);
-            put.src_x = static_cast<std::uint16_t>(r.x);
-            put.src_y = static_cast<std::uint16_t>(r.y);
+            // Its own image: as wide as its packed rows, as high as itself.
+            put.total_width = static_cast<std::uint16_t>(rowBytes(r.width) * 8 / bitsPerPixel);
+            put.total_height = static_cast<std::uint16_t>(r.height);
+            put.src_x = 0;
+            put.src_y = 0;
             put.dst_x = static_cast<std::int16_t>(r.x);
             put.dst_y = static_cast<std::int16_t>(r.y);
             put.src_width = static_cast<std::uint16_t>(r.width);
             put.src_height = static_cast<std::uint16_t>(r.height);
             put.depth = visual_.depth;
             put.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
-            put.send_event = !counted() && i + 1 == painted.size() ? 1 : 0;
+            put.send_event = !counted() && first + i + 1 == painted.size() ? 1 : 0;
             put.shmseg = buffer.segment;
-            put.offset = 0;
+            put.offset = static_cast<std::uint32_t>(areas_[first + i].offset);
         }
-        const bool lastWrite = count == painted.size();
+        first += count;
+        const bool lastWrite = first == painted.size();
         std::span<const std::byte> tally;
         if (counted() && lastWrite) {
             tally_.request.pixel = {};
@@ -713,8 +754,7 @@ void X11Way::put(int index, std::span<const Rect> painted)
                                                   static_cast<int>(count) + (tally.empty() ? 0 : 1), tally);
         if (last == 0)
             return;  // the connection is lost: the next frame finds it so
-        painted = painted.subspan(count);
-        if (painted.empty()) {
+        if (lastWrite) {
             buffer.busy = true;
             buffer.putRequest = static_cast<std::uint32_t>(last);
             buffer.tally = tally_.last;
@@ -729,13 +769,15 @@ void X11Way::putInRequests(std::span<const Rect> painted)
     const std::size_t bitsPerPixel = static_cast<std::size_t>(visual_.bitsPerPixel);
     const std::size_t longest = static_cast<std::size_t>(xcb_get_maximum_request_length(connection_)) * 4;
     const std::size_t header = sizeof(xcb_put_image_request_t);
-    for (const Rect& r : painted) {
+    for (std::size_t i = 0; i < painted.size(); ++i) {
+        const Rect& r = painted[i];
         const std::size_t rowBytes = (static_cast<std::size_t>(r.width) * bitsPerPixel + 31) / 32 * 4;
         const int rowsAtOnce = static_cast<int>(std::max<std::size_t>(1, (longest - header) / rowBytes));
         for (int y = r.y; y < r.y + r.height; y += rowsAtOnce) {
             const int rows = std::min(rowsAtOnce, r.y + r.height - y);
-            const PixelTarget band{canvas_.data() + static_cast<std::ptrdiff_t>(y) * width_ + r.x, width_, r.width,
-                                   rows};
+            const PixelTarget band{painted_.data() + areas_[i].painted + static_cast<std::size_t>(y - r.y) *
+                                                                           static_cast<std::size_t>(r.width),
+                                   r.width, r.width, rows};
             convertArea(visual_.format, band, {0, 0, r.width, rows}, request_.data(), rowBytes);
             xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, static_cast<std::uint16_t>(r.width),
                           static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(y),
