@@ -53,6 +53,16 @@ void set(std::vector<std::uint8_t>& picture, int x, int y, std::uint8_t colour)
     picture[static_cast<std::size_t>(y * screenWidth + x)] = colour;
 }
 
+// Paints `box` as the window paints the rectangle of it, and gives that
+// rectangle.
+Rect paintBox(std::span<const std::uint8_t> picture, const ArgbPalette& colours, const PixelBox& box,
+              const Rect& place, const PixelTarget& target)
+{
+    const Rect area = targetRectOf(box, place, target.bounds());
+    paintRect(picture, colours, area, place, target);
+    return area;
+}
+
 // The changes inside `box`: each of its rows compared across all its
 // columns, as after frames drawn over the whole box.
 void differingInBox(std::span<const std::uint8_t> now, std::span<std::uint8_t> shown, const PixelBox& box,

@@ -86,7 +86,7 @@ private:
     void updatePicture(const GraphicsScreen& screen);
     void show();
     int chooseAreas(int width, int height);
-    void paintArea(const PixelBox& box, const window::Rect& area);
+    void paintArea(const window::Rect& area);
     void pumpEvents();
     void handleQueued();
     void handle(const SDL_Event& event);
@@ -302,16 +302,14 @@ void WindowDisplay::updatePicture(const GraphicsScreen& screen)
     needsShow_ = true;
 }
 
-// The rectangles of the window to paint and send, in sent_, and the
-// boxes of the picture they show, in boxes_: boxes around the changed
-// runs, or the whole window after its contents were lost. Gives their
-// number.
+// The rectangles of the window to paint and send, in sent_: those of
+// boxes around the changed runs, or the whole window after its contents
+// were lost. Gives their number.
 int WindowDisplay::chooseAreas(int width, int height)
 {
     place_ = window::pictureRect(width, height);
     const window::Rect window{0, 0, width, height};
     if (repaint_) {
-        boxes_[0] = wholeScreen;
         sent_[0] = window;
         return 1;
     }
@@ -322,9 +320,8 @@ int WindowDisplay::chooseAreas(int width, int height)
     int sent = 0;
     long pixels = 0;
     for (int i = 0; i < count; ++i) {
-        const PixelBox& box = boxes_[static_cast<std::size_t>(i)];
-        if (const window::Rect r = window::targetRectOf(box, place_, window); r.width > 0) {
-            boxes_[static_cast<std::size_t>(sent)] = box;
+        if (const window::Rect r = window::targetRectOf(boxes_[static_cast<std::size_t>(i)], place_, window);
+            r.width > 0) {
             sent_[static_cast<std::size_t>(sent++)] = r;
             pixels += static_cast<long>(r.width) * r.height;
         }
@@ -332,16 +329,15 @@ int WindowDisplay::chooseAreas(int width, int height)
     // Boxes that overlap could come to more than the window: the box
     // around them all, then, which is no more.
     if (pixels > static_cast<long>(width) * height) {
-        boxes_[0] = unshown_.box();
-        sent_[0] = window::targetRectOf(boxes_[0], place_, window);
+        sent_[0] = window::targetRectOf(unshown_.box(), place_, window);
         sent = 1;
     }
     return sent;
 }
 
-// Paints the picture's `box` into the way's place for `area`: the whole
-// window, unlit where the picture is not, when that is the area.
-void WindowDisplay::paintArea(const PixelBox& box, const window::Rect& area)
+// Paints `area` of the window into the place its way gives it: unlit
+// where the picture is not, when that is the whole window.
+void WindowDisplay::paintArea(const window::Rect& area)
 {
     const window::PixelTarget target = way_->area(area);
     const std::span<const std::uint8_t> picture = textShown_ ? textPicture_ : shownPixels_;
@@ -350,7 +346,7 @@ void WindowDisplay::paintArea(const PixelBox& box, const window::Rect& area)
         if (picture.empty())
             return;  // not made yet, and all unlit: filled
     }
-    window::paintBox(picture, palette_, box, place_, target);
+    window::paintRect(picture, palette_, area, place_, target);
 }
 
 void WindowDisplay::show()
@@ -370,7 +366,7 @@ void WindowDisplay::show()
         repaint_ = true;  // nothing of this buffer is painted yet
     const int count = chooseAreas(width, height);
     for (int i = 0; i < count; ++i)
-        paintArea(boxes_[static_cast<std::size_t>(i)], sent_[static_cast<std::size_t>(i)]);
+        paintArea(sent_[static_cast<std::size_t>(i)]);
     way_->present(std::span(sent_).first(static_cast<std::size_t>(count)));
     unshown_.clear();
     repaint_ = false;

@@ -234,17 +234,21 @@ void widenSpan(const std::uint32_t* source, int count, int scale, std::uint32_t*
     }
 }
 
-Rect paintBox(std::span<const std::uint8_t> picture, const ArgbPalette& palette, const PixelBox& box,
-              const Rect& place, const PixelTarget& target)
+void paintRect(std::span<const std::uint8_t> picture, const ArgbPalette& palette, const Rect& area,
+               const Rect& place, const PixelTarget& target)
 {
-    const Rect area = targetRectOf(box, place, target.bounds());
-    if (area.width == 0)
-        return area;
+    const Rect bounds = target.bounds();
+    const int left = std::max({area.x, place.x, bounds.x});
+    const int top = std::max({area.y, place.y, bounds.y});
+    const int right = std::min({area.x + area.width, place.x + place.width, bounds.x + bounds.width});
+    const int bottom = std::min({area.y + area.height, place.y + place.height, bounds.y + bounds.height});
+    if (right <= left || bottom <= top)
+        return;
+    const Rect cut{left, top, right - left, bottom - top};
     if (place.width >= screenWidth)
-        paintScaled(picture, palette, area, place, target, place.width / screenWidth);
+        paintScaled(picture, palette, cut, place, target, place.width / screenWidth);
     else
-        paintShrunk(picture, palette, area, place, target);
-    return area;
+        paintShrunk(picture, palette, cut, place, target);
 }
 
 void fillTarget(const PixelTarget& target, std::uint32_t colour)

@@ -38,12 +38,13 @@ Rect targetRectOf(const PixelBox& box, const Rect& place, const Rect& bounds);
 // code of their own; any other takes the general path.
 void widenSpan(const std::uint32_t* source, int count, int scale, std::uint32_t* target);
 
-// Paints the picture's `box` at `place`, each colour number (its low four
-// bits) as its colour in `palette`, as far as the target holds it, and
-// gives the rectangle painted: every target pixel that the box's pixels
-// decide, and no other. Colour 0 is the unlit one of the shrinking rule.
-Rect paintBox(std::span<const std::uint8_t> picture, const ArgbPalette& palette, const PixelBox& box,
-              const Rect& place, const PixelTarget& target);
+// Paints rectangle `area` of the window, as far as the place and the
+// target hold it, with the picture at `place`: each colour number (its low
+// four bits) as its colour in `palette`. Colour 0 is the unlit one of the
+// shrinking rule. The rectangle targetRectOf gives for a box is the one
+// that box decides.
+void paintRect(std::span<const std::uint8_t> picture, const ArgbPalette& palette, const Rect& area,
+               const Rect& place, const PixelTarget& target);
 
 // Fills the whole target with `colour`.
 void fillTarget(const PixelTarget& target, std::uint32_t colour);
