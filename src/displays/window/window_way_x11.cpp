@@ -157,6 +157,7 @@ private:
     bool waitForCompletion();
     bool waitForServer();
     int freeBuffer();
+    std::size_t padBytes() const { return static_cast<std::size_t>(std::max(visual_.scanlinePad, 8)) / 8; }
     std::size_t rowBytes(int width) const;
     bool paintsApart() const { return !visual_.painted || inRequests_; }
     void put(int index, std::span<const Rect> painted);
@@ -361,9 +362,8 @@ bool X11Way::fit(int width, int height, bool& lost)
 // pads an image's rows.
 std::size_t X11Way::rowBytes(int width) const
 {
-    const std::size_t padBytes = static_cast<std::size_t>(std::max(visual_.scanlinePad, 8)) / 8;
     const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(visual_.bitsPerPixel) / 8;
-    return (bytes + padBytes - 1) / padBytes * padBytes;
+    return (bytes + padBytes() - 1) / padBytes() * padBytes();
 }
 
 // Where each packed rectangle begins: a cache line of its own.
@@ -374,9 +374,8 @@ bool X11Way::make(SharedBuffer& buffer)
     buffer = {};
     // The window's pixels, and room for what packing them as rectangles
     // adds: each one's start aligned, each of its rows padded.
-    const std::size_t padBytes = static_cast<std::size_t>(std::max(visual_.scanlinePad, 8)) / 8;
     buffer.size = strideBytes_ * static_cast<std::size_t>(height_) +
-                  mostAreas * (areaAlignment + padBytes * static_cast<std::size_t>(height_));
+                  mostAreas * (areaAlignment + padBytes() * static_cast<std::size_t>(height_));
     buffer.segment = xcb_generate_id(connection_);
     if (passesDescriptors_ ? attachMemfd(buffer) : attachSysv(buffer))
         return true;
