@@ -8,9 +8,10 @@
 // the visuals it cannot draw. The window display paints xRGB: a
 // framebuffer of that layout is painted in itself, one of another format
 // (15 or 16 bits, BGR) through an xRGB staging surface of its size,
-// blitted into it a rectangle at a time. SDL sends the rectangles itself and keeps no buffer the server
-// reads: nothing waits here. Depends on SDL2 only; under Wayland SDL sizes
-// the framebuffer in the compositor's units, not the output's pixels.
+// blitted into it a rectangle at a time. SDL sends the rectangles itself
+// and keeps no buffer the server reads: nothing waits here. Depends on
+// SDL2 only; under Wayland SDL sizes the framebuffer in the compositor's
+// units, not the output's pixels.
 
 #include <algorithm>
 #include <array>
