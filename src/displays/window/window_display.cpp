@@ -319,7 +319,12 @@ int WindowDisplay::chooseAreas(int width, int height)
     const int count = window::boxesOf(unshown_, rectWorthPixels / (scale * scale), boxes_);
     int sent = 0;
     long pixels = 0;
-    for (int i = 0; i < count; ++i) {
+    // Lowest first. Where a client watches the window's damage (a
+    // compositor, a recorder), the server adds each rectangle to a region
+    // kept as bands from the top: the bands below a rectangle are copied
+    // whole, those above it are gone through one by one. The boxes come
+    // top first, so taken in turn each would go through nearly all.
+    for (int i = count - 1; i >= 0; --i) {
         if (const window::Rect r = window::targetRectOf(boxes_[static_cast<std::size_t>(i)], place_, window);
             r.width > 0) {
             sent_[static_cast<std::size_t>(sent++)] = r;

@@ -86,7 +86,7 @@ inline constexpr int maxBoxes = 256;
 
 // A box may hold at most this many pixels for each changed one in it, so
 // that what is sent stays close to what changed.
-inline constexpr long boxPixelsPerChanged = 3;
+inline constexpr long boxPixelsPerChanged = 4;
 
 // The runs in at most `boxes.size()` (no more than maxBoxes) boxes that
 // together hold every changed pixel: rows are taken top to bottom, and each
