@@ -484,7 +484,7 @@ TEST(WidenSpan, EveryScaleMatchesAPlainScalerAndWritesNoFurther)
         int first, count;
     };
     const SpanCase spans[] = {{0, 1}, {639, 1}, {0, 640}, {1, 638}, {0, 7}, {633, 7}, {317, 3}, {100, 33}};
-    for (const int scale : {1, 2, 3, 4, 5, 7}) {  // 1 to 4 have their own code, 5 and 7 the general path
+    for (const int scale : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11}) {  // 1 to 8 have their own code, 9 and 11 the general path
         for (const SpanCase& c : spans) {
             constexpr std::size_t guard = 8;
             const std::size_t wide = static_cast<std::size_t>(c.count * scale);
@@ -540,7 +540,7 @@ constexpr PixelBox testBoxes[] = {{0, 0, 6, 0}, {300, 0, 304, 1}, {0, 1, 639, 1}
 TEST(PaintPicture, BoxesAtEveryScaleTouchOnlyTheirOwnPixels)
 {
     const std::vector<std::uint8_t> picture = patternPicture();
-    for (const int scale : {1, 2, 3, 4, 5}) {
+    for (const int scale : {1, 2, 3, 4, 5, 6, 7, 8, 9}) {
         SCOPED_TRACE(testing::Message() << "scale " << scale);
         Canvas canvas(screenWidth * scale + 6, screenHeight * scale + 4);
         const Rect place = pictureRect(canvas.w, canvas.h);
@@ -564,7 +564,7 @@ TEST(PaintPicture, BoxesCutByTheTargetsEdgesMatchThePlainScaler)
         int scale, left, top, right, bottom;  // target pixels the place reaches past each edge
     };
     for (const Cut& c : {Cut{2, 1, 1, 1, 1}, Cut{3, 1, 2, 2, 1}, Cut{4, 3, 1, 1, 3}, Cut{5, 2, 4, 3, 1},
-                         Cut{3, 0, 0, 2, 2}, Cut{4, 2, 2, 0, 0}}) {
+                         Cut{7, 3, 6, 5, 1}, Cut{9, 4, 1, 8, 2}, Cut{3, 0, 0, 2, 2}, Cut{4, 2, 2, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", cut " << c.left << " " << c.top << " "
                                         << c.right << " " << c.bottom);
         Canvas canvas(screenWidth * c.scale - c.left - c.right, screenHeight * c.scale - c.top - c.bottom);

@@ -1,11 +1,12 @@
 // SPDX-FileCopyrightText: 2027 The flyby developers
 // SPDX-License-Identifier: MIT
-// Whole scales paint each row of a box as blocks of pixels; the scales a
-// window has in practice (1 to 4) by code that knows its scale when
-// compiled, so that the copies unroll, all of a block's rows together;
-// other scales, and rows the target's edges cut, widen a row once and
-// repeat it. The shrinking rule looks at each block until it finds a lit
-// pixel.
+// Whole scales paint each row of a box as blocks of pixels. Scales 1 to 4
+// (a window's, and full screen up to 2560x1600) write all of a block's
+// rows together, by code that knows its scale when compiled, so that the
+// copies unroll. Larger scales (full screen at 3840x2160 is 5), and rows
+// the target's edges cut, widen a row once and repeat it; up to scale 8
+// the widening, too, knows its scale. The shrinking rule looks at each
+// block until it finds a lit pixel.
 
 #include "displays/window/window_scaling.hpp"
 
@@ -13,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace flyby::window {
 
@@ -65,12 +67,19 @@ std::uint32_t* at(const PixelTarget& target, int x, int y)
     return target.pixels + static_cast<std::ptrdiff_t>(y - target.top) * target.pitchPixels + (x - target.left);
 }
 
+// A block's row as one statement a pixel, so that the compiler merges the
+// stores (a loop over `scale`, even a known one, stays a loop).
+template <std::size_t... k>
+void putBlockRow(std::uint32_t* target, std::uint32_t colour, std::index_sequence<k...>)
+{
+    ((target[k] = colour), ...);
+}
+
 template <int scale>
 void widenBy(const std::uint32_t* source, int count, std::uint32_t* target)
 {
     for (int i = 0; i < count; ++i, target += scale)
-        for (int k = 0; k < scale; ++k)
-            target[k] = source[i];
+        putBlockRow(target, source[i], std::make_index_sequence<scale>{});
 }
 
 // One target row from its source row: each source pixel `scale` times,
@@ -228,6 +237,10 @@ void widenSpan(const std::uint32_t* source, int count, int scale, std::uint32_t*
     case 2: widenBy<2>(source, count, target); return;
     case 3: widenBy<3>(source, count, target); return;
     case 4: widenBy<4>(source, count, target); return;
+    case 5: widenBy<5>(source, count, target); return;
+    case 6: widenBy<6>(source, count, target); return;
+    case 7: widenBy<7>(source, count, target); return;
+    case 8: widenBy<8>(source, count, target); return;
     default:
         for (int i = 0; i < count; ++i)
             std::fill_n(target + static_cast<std::ptrdiff_t>(i) * scale, scale, source[i]);

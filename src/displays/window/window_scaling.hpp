@@ -34,7 +34,7 @@ struct PixelTarget {
 Rect targetRectOf(const PixelBox& box, const Rect& place, const Rect& bounds);
 
 // Writes each of `count` source pixels `scale` times, one after another,
-// from target[0]: one row of a span at a whole scale. Scales 1 to 4 have
+// from target[0]: one row of a span at a whole scale. Scales 1 to 8 have
 // code of their own; any other takes the general path.
 void widenSpan(const std::uint32_t* source, int count, int scale, std::uint32_t* target);
 
