@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2027 The flyby developers
 // SPDX-License-Identifier: MIT
-// Whole scales paint each row of a box as blocks of pixels. Scales 1 to 4
-// (a window's, and full screen up to 2560x1600) write all of a block's
-// rows together, by code that knows its scale when compiled, so that the
-// copies unroll. Larger scales (full screen at 3840x2160 is 5), and rows
-// the target's edges cut, widen a row once and repeat it; up to scale 8
-// the widening, too, knows its scale. The shrinking rule looks at each
-// block until it finds a lit pixel.
+// Whole scales paint each row of a box as blocks of pixels, by code that
+// knows its scale when compiled (scales 1 to 8: full screen at 3840x2160
+// is 5, at 5120x2880 is 7), each colour looked up as it is painted. Up to
+// scale 4 all of a block's rows are written together, so that the copies
+// unroll; larger blocks widen their first row and copy it. Other scales,
+// and rows the target's edges cut, widen a row of colours once and repeat
+// it. The shrinking rule looks at each block until it finds a lit pixel.
 
 #include "displays/window/window_scaling.hpp"
 
@@ -97,41 +97,58 @@ void widenCutRow(const std::uint32_t* source, std::uint32_t* target, int first, 
         std::fill(target + (x - first), target + (last - first + 1), source[sourceX]);
 }
 
-// `count` source pixels as blocks of `scale` by `scale`, the block rows
-// written together: what a run of a row costs in the common case, a row
-// the target shows whole.
+// `count` source pixels, colour numbers looked up in `palette` as they
+// are painted, as blocks of `scale` by `scale`: what a run of a row costs
+// in the common case, a row the target shows whole. Up to scale 4 the
+// block rows are written together; larger blocks widen their first row
+// and copy it to the others.
 template <int scale>
-void paintBlocks(const std::uint32_t* source, int count, std::uint32_t* target, std::ptrdiff_t pitchPixels)
+void paintBlocks(const std::uint8_t* numbers, const ArgbPalette& palette, int count, std::uint32_t* target,
+                 std::ptrdiff_t pitchPixels)
 {
-    if constexpr (scale % 2 == 0) {
+    if constexpr (scale > 4) {
+        for (int i = 0; i < count; ++i)
+            putBlockRow(target + static_cast<std::ptrdiff_t>(i) * scale, palette[numbers[i] & 15u],
+                        std::make_index_sequence<scale>{});
+        for (int row = 1; row < scale; ++row)
+            std::memcpy(target + row * pitchPixels, target,
+                        sizeof(std::uint32_t) * static_cast<std::size_t>(count * scale));
+    } else if constexpr (scale % 2 == 0) {
         // Two target pixels a store: both halves of the word are the same
         // pixel, whatever the byte order.
         for (int i = 0; i < count; ++i, target += scale) {
-            const std::uint64_t pair = std::uint64_t{source[i]} << 32 | source[i];
+            const std::uint32_t colour = palette[numbers[i] & 15u];
+            const std::uint64_t pair = std::uint64_t{colour} << 32 | colour;
             for (int row = 0; row < scale; ++row)
                 for (int k = 0; k < scale; k += 2)
                     std::memcpy(target + row * pitchPixels + k, &pair, sizeof pair);
         }
     } else {
-        for (int i = 0; i < count; ++i, target += scale)
+        for (int i = 0; i < count; ++i, target += scale) {
+            const std::uint32_t colour = palette[numbers[i] & 15u];
             for (int row = 0; row < scale; ++row)
                 for (int k = 0; k < scale; ++k)
-                    target[row * pitchPixels + k] = source[i];
+                    target[row * pitchPixels + k] = colour;
+        }
     }
 }
 
-// Source pixels `first` to `last` of a row as whole blocks from `target`,
-// the target pixel of the first one's top left; false at a scale without
-// code of its own.
-bool paintWholeBlocks(const std::uint32_t* source, int first, int last, int scale, std::uint32_t* target,
-                      std::ptrdiff_t pitchPixels)
+// Source pixels `first` to `last` of a row of colour numbers as whole
+// blocks from `target`, the target pixel of the first one's top left;
+// false at a scale without code of its own.
+bool paintWholeBlocks(const std::uint8_t* numbers, const ArgbPalette& palette, int first, int last, int scale,
+                      std::uint32_t* target, std::ptrdiff_t pitchPixels)
 {
     const int count = last - first + 1;
+    numbers += first;
     switch (scale) {
-    case 1: std::memcpy(target, source + first, sizeof(std::uint32_t) * static_cast<std::size_t>(count)); return true;
-    case 2: paintBlocks<2>(source + first, count, target, pitchPixels); return true;
-    case 3: paintBlocks<3>(source + first, count, target, pitchPixels); return true;
-    case 4: paintBlocks<4>(source + first, count, target, pitchPixels); return true;
+    case 2: paintBlocks<2>(numbers, palette, count, target, pitchPixels); return true;
+    case 3: paintBlocks<3>(numbers, palette, count, target, pitchPixels); return true;
+    case 4: paintBlocks<4>(numbers, palette, count, target, pitchPixels); return true;
+    case 5: paintBlocks<5>(numbers, palette, count, target, pitchPixels); return true;
+    case 6: paintBlocks<6>(numbers, palette, count, target, pitchPixels); return true;
+    case 7: paintBlocks<7>(numbers, palette, count, target, pitchPixels); return true;
+    case 8: paintBlocks<8>(numbers, palette, count, target, pitchPixels); return true;
     default: return false;
     }
 }
@@ -165,8 +182,9 @@ void paintUnscaled(std::span<const std::uint8_t> picture, const ArgbPalette& pal
     }
 }
 
-// `area`, the target pixels the box covers, a source row at a time: its
-// colours looked up once, then painted as blocks of `scale` by `scale`.
+// `area`, the target pixels the box covers, a source row at a time,
+// painted as blocks of `scale` by `scale`; a row the target's edges cut,
+// or a scale without code of its own, has its colours looked up first.
 void paintScaled(std::span<const std::uint8_t> picture, const ArgbPalette& palette, const Rect& area,
                  const Rect& place, const PixelTarget& target, int scale)
 {
@@ -185,11 +203,11 @@ void paintScaled(std::span<const std::uint8_t> picture, const ArgbPalette& palet
         const int top = std::max(place.y + sourceY * scale, area.y);
         const int bottom = std::min(place.y + (sourceY + 1) * scale, area.y + area.height) - 1;
         const std::uint8_t* numbers = picture.data() + static_cast<std::ptrdiff_t>(sourceY) * screenWidth;
+        if (wholeColumns && bottom - top + 1 == scale &&
+            paintWholeBlocks(numbers, palette, firstX, lastX, scale, at(target, area.x, top), target.pitchPixels))
+            continue;
         for (int x = firstX; x <= lastX; ++x)
             colours[static_cast<std::size_t>(x)] = palette[numbers[x] & 15u];
-        if (wholeColumns && bottom - top + 1 == scale &&
-            paintWholeBlocks(colours.data(), firstX, lastX, scale, at(target, area.x, top), target.pitchPixels))
-            continue;
         paintRow(colours.data(), {area.x, top, area.width, bottom - top + 1}, place, target, scale);
     }
 }
