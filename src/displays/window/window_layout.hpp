@@ -6,12 +6,22 @@
 // drawable's real pixels; it knows nothing of the screen's DPI or of more
 // than one monitor. Depends on the screen's size only.
 
+#include <algorithm>
+
 namespace flyby::window {
 
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
     bool operator==(const Rect&) const = default;
 };
+
+// The smallest rectangle that holds both.
+inline Rect around(const Rect& a, const Rect& b)
+{
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
 
 // The picture's place in a drawable of the given size (real pixels): the
 // largest whole-number multiple of 640x400 that fits, centred; when not even

@@ -40,12 +40,6 @@ public:
     void clear() { count_ = 0; }
 
 private:
-    static Rect around(const Rect& a, const Rect& b)
-    {
-        const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
-        const int right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
-        return {left, top, right - left, bottom - top};
-    }
     std::array<Rect, 512> areas_{};
     std::size_t count_ = 0;
 };

@@ -1,11 +1,12 @@
 // SPDX-FileCopyrightText: 2027 The flyby developers
 // SPDX-License-Identifier: MIT
 // The Wayland way to the window's pixels: wl_shm buffers (memfd) attached
-// to SDL's own wl_surface, damaged by the rectangles painted, and painted
-// again only after the compositor has released them. Up to three buffers,
-// so that a frame need not wait for the compositor: a buffer handed out is
-// brought up to what was shown last by copying the rectangles the others
-// got since it was last shown.
+// to SDL's own wl_surface, damaged by one rectangle around those painted
+// (SDL 2 damages the whole buffer at each frame callback anyway), and
+// painted again only after the compositor has released them. Up to three
+// buffers, so that a frame need not wait for the compositor: a buffer
+// handed out is brought up to what was shown last by copying the
+// rectangles the others got since it was last shown.
 // The buffers have the size SDL gives the drawable in pixels. SDL 2.26
 // itself sets the surface's buffer scale, or, at a fractional output
 // scale, a wp_viewport of its own (source the drawable, destination the
@@ -310,13 +311,18 @@ void WaylandWay::present(std::span<const Rect> painted)
         return;
     ShmBuffer& buffer = buffers_[static_cast<std::size_t>(current_)];
     wl_surface_attach(surface_, buffer.buffer, 0, 0);
-    const bool inBufferPixels = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= 4;
-    for (const Rect& r : painted) {
-        if (inBufferPixels)
-            wl_surface_damage_buffer(surface_, r.x, r.y, r.width, r.height);
-        else
-            wl_surface_damage(surface_, 0, 0, INT32_MAX, INT32_MAX);  // surface units unknown here: all of it
-    }
+    // One rectangle around the frame's: SDL 2 damages the whole buffer at
+    // each frame callback of the compositor's, so every commit is damaged
+    // whole whatever is added, and a damage request for each rectangle
+    // only cost the compositor and the window a message each (some 30 a
+    // frame).
+    Rect damaged = painted.front();
+    for (const Rect& r : painted.subspan(1))
+        damaged = around(damaged, r);
+    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= 4)
+        wl_surface_damage_buffer(surface_, damaged.x, damaged.y, damaged.width, damaged.height);
+    else
+        wl_surface_damage(surface_, 0, 0, INT32_MAX, INT32_MAX);  // surface units unknown here: all of it
     wl_surface_commit(surface_);
     wl_display_flush(display_);
     buffer.busy = true;
