@@ -314,8 +314,8 @@ void WaylandWay::present(std::span<const Rect> painted)
     // One rectangle around the frame's: SDL 2 damages the whole buffer at
     // each frame callback of the compositor's, so every commit is damaged
     // whole whatever is added, and a damage request for each rectangle
-    // only cost the compositor and the window a message each (some 30 a
-    // frame).
+    // would only cost the compositor and the window a message each (some
+    // 30 a frame).
     Rect damaged = painted.front();
     for (const Rect& r : painted.subspan(1))
         damaged = around(damaged, r);
