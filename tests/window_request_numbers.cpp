@@ -6,8 +6,11 @@
 // checks that each write's number is the one the server gives back: a
 // request made to fail (FreeGC of no GC) must come back as an error with
 // that number, and XCB's own requests must still get their replies.
+// Half the rounds shrink the socket's send buffer below a write, so that
+// the socket takes only part of a write and XCB writes the rest.
 // Prints what went wrong and exits 1, else exits 0; 2 when no X server.
 
+#include <sys/socket.h>
 #include <xcb/xcb.h>
 
 #include <array>
@@ -65,12 +68,21 @@ int main()
     bool good = true;
     {
         flyby::window::x11::RequestWriter writer(connection);
-        std::array<std::uint32_t, 1000> batch;
+        std::array<std::uint32_t, 3000> batch;
         batch.fill(noOperation);
+        const int socket = xcb_get_file_descriptor(connection);
+        int usualBuffer = 0;
+        socklen_t size = sizeof usualBuffer;
+        getsockopt(socket, SOL_SOCKET, SO_SNDBUF, &usualBuffer, &size);
         // 70 rounds of 3,000 requests: 210,000 in all, three wraps.
         for (int round = 0; round < 70 && good; ++round) {
-            for (int i = 0; i < 3; ++i)
-                good = good && writer.write(std::as_bytes(std::span(batch)), static_cast<int>(batch.size())) != 0;
+            const int buffer = round % 2 == 0 ? usualBuffer : 1024;  // the kernel makes it some 4 KB at least
+            setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+            // Three writes, or with the small buffer one of 12 KB, which it cuts.
+            const int writes = round % 2 == 0 ? 3 : 1;
+            const std::span<const std::uint32_t> each = std::span(batch).first(batch.size() / writes);
+            for (int i = 0; i < writes; ++i)
+                good = good && writer.write(std::as_bytes(each), static_cast<int>(each.size())) != 0;
             const std::array<std::uint32_t, 2> failing{freeGc | 2u << 16, 0};  // no GC has the id 0
             const std::uint64_t last = writer.write(std::as_bytes(std::span(failing)), 1);
             good = good && last != 0 && errorComesBack(connection, last);

@@ -5,9 +5,14 @@
 // socket's requests start: the first request written after each loan, and
 // one in every 65,535 after that, is a GetInputFocus, whose reply XCB is
 // told to throw away.
+// A frame's requests go straight to the socket, which takes a few
+// kilobytes at once: XCB's own write polls the socket for room first, a
+// call into the kernel more a frame. What the socket does not take at once
+// XCB writes, waiting for room and reading the server's output meanwhile.
 
 #include "displays/window/window_x11_requests.hpp"
 
+#include <sys/socket.h>
 #include <sys/uio.h>
 #include <xcb/xcbext.h>
 
@@ -21,7 +26,33 @@ namespace {
 constexpr std::uint32_t answeredRequest = 43u | 1u << 16;
 constexpr std::uint64_t mostUnanswered = (1u << 16) - 1;
 
+// The parts after the first `bytes` of them, the part they end in cut.
+std::span<iovec> after(std::span<iovec> parts, std::size_t bytes)
+{
+    while (!parts.empty() && bytes >= parts.front().iov_len) {
+        bytes -= parts.front().iov_len;
+        parts = parts.subspan(1);
+    }
+    if (!parts.empty()) {
+        parts.front().iov_base = static_cast<std::byte*>(parts.front().iov_base) + bytes;
+        parts.front().iov_len -= bytes;
+    }
+    return parts;
+}
+
 }  // namespace
+
+// Never waits and never raises SIGPIPE: a full socket or a failed write
+// leaves the rest to XCB, which waits, or finds the connection lost.
+bool RequestWriter::send(std::span<iovec> parts, std::uint64_t requests)
+{
+    msghdr message{};
+    message.msg_iov = parts.data();
+    message.msg_iovlen = parts.size();
+    const ssize_t written = sendmsg(xcb_get_file_descriptor(connection_), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+    const std::span<iovec> rest = after(parts, written > 0 ? static_cast<std::size_t>(written) : 0);
+    return xcb_writev(connection_, rest.data(), static_cast<int>(rest.size()), requests) != 0;
+}
 
 void RequestWriter::giveBack(void* writer)
 {
@@ -46,7 +77,7 @@ std::uint64_t RequestWriter::write(std::span<const std::byte> bytes, int count, 
     const std::span<iovec> sent =
         std::span(parts).subspan(answer ? 0 : 1, (answer ? 2u : 1u) + (more.empty() ? 0u : 1u));
     const auto requests = static_cast<std::uint64_t>(count) + (answer ? 1 : 0);
-    if (xcb_writev(connection_, sent.data(), static_cast<int>(sent.size()), requests) == 0)
+    if (!send(sent, requests))
         return 0;
     if (answer) {
         xcb_discard_reply64(connection_, last_ + 1);

@@ -8,6 +8,7 @@
 // XCB lends the socket for it (xcb_take_socket) and takes it back when it
 // writes a request of its own. Depends on libxcb (xcbext.h).
 
+#include <sys/uio.h>
 #include <xcb/xcb.h>
 
 #include <cstddef>
@@ -29,6 +30,7 @@ public:
 
 private:
     static void giveBack(void* writer);
+    bool send(std::span<iovec> parts, std::uint64_t requests);
 
     xcb_connection_t* connection_;
     bool owned_ = false;         // the socket is lent to us
