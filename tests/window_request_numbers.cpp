@@ -74,6 +74,7 @@ int main()
         int usualBuffer = 0;
         socklen_t size = sizeof usualBuffer;
         getsockopt(socket, SOL_SOCKET, SO_SNDBUF, &usualBuffer, &size);
+        usualBuffer /= 2;  // the kernel gives back twice what it was set to, and doubles what it is set to
         // 70 rounds of 3,000 requests: 210,000 in all, three wraps.
         for (int round = 0; round < 70 && good; ++round) {
             const int buffer = round % 2 == 0 ? usualBuffer : 1024;  // the kernel makes it some 4 KB at least
