@@ -10,7 +10,10 @@
 #     (flyby's window full screen, the hacks on the root window), for
 #     flyby's window, flyby-saver and qix: the program's and
 #     its X server's CPU time in nanoseconds from the scheduler's counts,
-#     over the frames drawn, counted from the X server's DAMAGE reports.
+#     over the frames drawn, counted from the X server's DAMAGE reports;
+#     and the same over half of each round in which nothing watches the
+#     windows (the counter's reports cost the X server too, more for a
+#     program of many small requests), its frames at the counted rate.
 #     The three run at the same time, each with an X server of its own, so
 #     that what else the machine runs (other builds, other guests of the
 #     host) falls on all three alike; in ROUNDS rounds, each program on
@@ -177,15 +180,63 @@ pin_lane() {
     taskset -a -p -c "$cpu" "$1" >/dev/null 2>&1 || true
 }
 
+# now_ns P: "CLIENT-NS X-NS", program P's and its X server's CPU time so far
+# (P indexes measure's pids and lanes).
+now_ns() { echo "$(cpu_ns "${pids[$1]}") $(cpu_ns "${xvfbs[${lanes[$1]}]}")"; }
+# added FROM TO SUM: SUM, a "CLIENT-NS X-NS", with TO - FROM added.
+added() { echo "$1 $2 $3" | awk '{printf "%.0f %.0f", $5 + $3 - $1, $6 + $4 - $2}'; }
+
+# counted_half, quiet_half: half of a part of measure, the frames counted
+# or not, its CPU times added to measure's counted or quiet, its frames
+# to frames, its length to counted_s or quiet_s.
+counted_half() {
+    local p lane t0 t1 counting=()
+    local -a at0
+    t0=$(now)
+    for p in 0 1 2; do
+        at0[p]=$(now_ns "$p")
+        lane=$(((p + round + part) % 3))
+        DISPLAY=${displays[${lanes[p]}]} taskset -c "${pcpus[lane]}" "$count" "${windows[p]}" "$half" \
+            >"$work/frames$p" &
+        counting+=("$!")
+    done
+    for p in "${counting[@]}"; do wait "$p"; done
+    t1=$(now)
+    for p in 0 1 2; do
+        counted[p]=$(added "${at0[p]}" "$(now_ns "$p")" "${counted[p]}")
+        frames[p]=$((frames[p] + $(awk '{print $1}' "$work/frames$p")))
+    done
+    counted_s=$(awk -v a="$counted_s" -v b="$t0" -v c="$t1" 'BEGIN {print a + c - b}')
+}
+quiet_half() {
+    local p t0 t1
+    local -a at0
+    t0=$(now)
+    for p in 0 1 2; do at0[p]=$(now_ns "$p"); done
+    sleep "$half"
+    t1=$(now)
+    for p in 0 1 2; do quiet[p]=$(added "${at0[p]}" "$(now_ns "$p")" "${quiet[p]}"); done
+    quiet_s=$(awk -v a="$quiet_s" -v b="$t0" -v c="$t1" 'BEGIN {print a + c - b}')
+}
+
 # measure SIZE ROUND: flyby's window, qix and flyby-saver at SIZE at the same
 # time, each with an X server of its own, for $seconds after two seconds'
 # start, in three parts: in each, each program and its X server go on the
 # cores of another lane, so that within a round each has had every lane
-# for as long; a line for each: "SIZE NAME SHARE XSHARE FPS".
+# for as long. Each part is two halves: in one the frames are counted,
+# in the other nothing watches the window. Counting is not free: for each
+# frame the X server reports damage to the counter and wakes again for its
+# answer, and it adds every drawing request's rectangle to the damage
+# region, work that neither program asks for. The unwatched halves' frames
+# are at the rate of the round's counted halves.
+# A line for each: "SIZE NAME SHARE XSHARE FPS QUIET-SHARE QUIET-XSHARE",
+# the shares in per cent of one core, SHARE, XSHARE and FPS over the
+# counted halves, the QUIET ones over the unwatched halves.
 measure() {
-    local size=$1 round=$2 p lane name
-    local -a names=(flyby-window qix flyby-saver) pids lanes windows c0 x0 c1 x1
-    local frame=(env FLYBY_FRAME_MS=16.667 FLYBY_CLOCK=12:34:56) t0 t1 counting=()
+    local size=$1 round=$2 p lane part half
+    local -a names=(flyby-window qix flyby-saver) pids lanes windows counted quiet frames
+    local frame=(env FLYBY_FRAME_MS=16.667 FLYBY_CLOCK=12:34:56)
+    half=$(awk -v s="$seconds" 'BEGIN {print s / 6}')
     for p in 0 1 2; do
         lane=$(((p + round) % 3))
         lanes[p]=$lane
@@ -198,40 +249,38 @@ measure() {
         "$screen flyby-saver") start "$lane" "${frame[@]}" "$saver" --root; windows[p]=root ;;
         esac
         pids[p]=$started
+        counted[p]="0 0" quiet[p]="0 0" frames[p]=0
     done
     sleep 1
     for p in 0 1 2; do
         [ "${windows[p]}" = own ] && windows[p]=$(own_window "${lanes[p]}" "${pids[p]}")
     done
     sleep 1
-    t0=$(now)
-    for p in 0 1 2; do
-        c0[p]=$(cpu_ns "${pids[p]}")
-        x0[p]=$(cpu_ns "${xvfbs[${lanes[p]}]}")
-        DISPLAY=${displays[${lanes[p]}]} taskset -c "${pcpus[${lanes[p]}]}" "$count" "${windows[p]}" "$seconds" \
-            >"$work/frames$p" &
-        counting+=("$!")
+    local counted_s=0 quiet_s=0
+    for part in 0 1 2; do
+        if [ "$part" -gt 0 ]; then
+            for p in 0 1 2; do
+                lane=$(((p + round + part) % 3))
+                pin_lane "${pids[p]}" "$lane"
+                pin_lane "${xvfbs[${lanes[p]}]}" "$lane" x
+            done
+        fi
+        # The half just after a move pays for the caches the move left
+        # cold: the counted half comes first in every other part.
+        if [ $((part % 2)) -eq 0 ]; then
+            counted_half
+            quiet_half
+        else
+            quiet_half
+            counted_half
+        fi
     done
-    for part in 1 2; do
-        sleep "$(awk -v s="$seconds" 'BEGIN {print s / 3}')"
-        for p in 0 1 2; do
-            lane=$(((p + round + part) % 3))
-            pin_lane "${pids[p]}" "$lane"
-            pin_lane "${counting[p]}" "$lane"
-            pin_lane "${xvfbs[${lanes[p]}]}" "$lane" x
-        done
-    done
-    for p in "${counting[@]}"; do wait "$p"; done
-    t1=$(now)
     for p in 0 1 2; do pin_lane "${xvfbs[${lanes[p]}]}" "${lanes[p]}" x; done
-    for p in 0 1 2; do
-        c1[p]=$(cpu_ns "${pids[p]}")
-        x1[p]=$(cpu_ns "${xvfbs[${lanes[p]}]}")
-    done
     stop_all
     for p in 0 1 2; do
-        printf '%s %s %s %s %s\n' "$size" "${names[p]}" "$(share $((c1[p] - c0[p])) "$t0" "$t1")" \
-            "$(share $((x1[p] - x0[p])) "$t0" "$t1")" "$(awk '{print $2}' "$work/frames$p")"
+        echo "$size ${names[p]} ${counted[p]} ${quiet[p]} ${frames[p]} $counted_s $quiet_s $half" | awk '{
+            printf "%s %s %.3f %.3f %.3f %.3f %.3f\n", $1, $2, 100 * $3 / 1e9 / $8, 100 * $4 / 1e9 / $8,
+                   $7 / (3 * $10), 100 * $5 / 1e9 / $9, 100 * $6 / 1e9 / $9 }'
     done
 }
 if [[ " $parts " == *" cpu "* ]]; then
@@ -261,26 +310,17 @@ if [[ " $parts " == *" cpu "* ]]; then
             for (i = 2; i <= n; i++) { if (v[i] < lo) lo = v[i]; if (v[i] > hi) hi = v[i] }
             return sprintf("%.2f-%.2f", lo, hi)
         }
-        {
-            key = $1 " " $2; n[key]++
-            own[key] = own[key] " " $3; x[key] = x[key] " " $4; fps[key] = fps[key] " " $5
-            client[key, n[key]] = $3 / $5; server[key, n[key]] = $4 / $5  # the cost of a frame
-        }
-        END {
-            sizes_n = split(sizes_list, sizes, " ")
-            split("flyby-window qix flyby-saver", names, " ")
-            for (s = 1; s <= sizes_n; s++) for (p = 1; p <= 3; p++) {
-                key = sizes[s] " " names[p]; k = n[key]
-                printf "  %-10s %-13s %6.2f%% (%s)  X server %6.2f%% (%s)  %5.1f frames/s\n", sizes[s], names[p],
-                       median(own[key], k), spread(own[key], k), median(x[key], k), spread(x[key], k), median(fps[key], k)
-            }
+        # The costs a frame of flyby over those of qix in the same round,
+        # from C (the clients) and S (their X servers): median and range
+        # over the rounds, then the sums of the rounds.
+        function ratios(C, S,   s, p, r, k, key, q, a, b, fc, fx, qc, qx) {
             for (s = 1; s <= sizes_n; s++) for (p = 1; p <= 3; p += 2) {
                 key = sizes[s] " " names[p]; q = sizes[s] " qix"; k = n[key]; a = ""; b = ""
                 for (r = 1; r <= k; r++) {
-                    a = a " " (client[q, r] > 0 ? client[key, r] / client[q, r] : 0)
-                    b = b " " ((client[key, r] + server[key, r]) / (client[q, r] + server[q, r]))
+                    a = a " " (C[q, r] > 0 ? C[key, r] / C[q, r] : 0)
+                    b = b " " ((C[key, r] + S[key, r]) / (C[q, r] + S[q, r]))
                 }
-                printf "  %-10s %-13s a frame: client %.2fx qix (%s; goal 1.2), client+X server %.2fx (%s; goal 0.9)\n",
+                printf "    %-10s %-13s a frame: client %.2fx qix (%s; goal 1.2), client+X server %.2fx (%s; goal 0.9)\n",
                        sizes[s], names[p], median(a, k), spread(a, k), median(b, k), spread(b, k)
             }
             # On one lane (the cores of an X server and of its program) the same
@@ -292,12 +332,34 @@ if [[ " $parts " == *" cpu "* ]]; then
                 key = sizes[s] " " names[p]; q = sizes[s] " qix"; k = n[key]
                 fc = fx = qc = qx = 0
                 for (r = 1; r <= k; r++) {
-                    fc += client[key, r]; fx += server[key, r]; qc += client[q, r]; qx += server[q, r]
+                    fc += C[key, r]; fx += S[key, r]; qc += C[q, r]; qx += S[q, r]
                 }
                 if (qc > 0)
-                    printf "  %-10s %-13s all %d rounds: client %.2fx qix, client+X server %.2fx\n", sizes[s],
+                    printf "    %-10s %-13s all %d rounds: client %.2fx qix, client+X server %.2fx\n", sizes[s],
                            names[p], k, fc / qc, (fc + fx) / (qc + qx)
             }
+        }
+        {
+            key = $1 " " $2; n[key]++
+            own[key] = own[key] " " $3; x[key] = x[key] " " $4; fps[key] = fps[key] " " $5
+            qown[key] = qown[key] " " $6; quietx[key] = quietx[key] " " $7
+            client[key, n[key]] = $3 / $5; server[key, n[key]] = $4 / $5  # the cost of a frame
+            qclient[key, n[key]] = $6 / $5; qserver[key, n[key]] = $7 / $5  # the same, unwatched
+        }
+        END {
+            sizes_n = split(sizes_list, sizes, " ")
+            split("flyby-window qix flyby-saver", names, " ")
+            for (s = 1; s <= sizes_n; s++) for (p = 1; p <= 3; p++) {
+                key = sizes[s] " " names[p]; k = n[key]
+                printf "  %-10s %-13s %6.2f%% (%s)  X server %6.2f%% (%s)  %5.1f frames/s;" \
+                       "  unwatched %6.2f%% (%s)  X server %6.2f%% (%s)\n", sizes[s], names[p],
+                       median(own[key], k), spread(own[key], k), median(x[key], k), spread(x[key], k), median(fps[key], k),
+                       median(qown[key], k), spread(qown[key], k), median(quietx[key], k), spread(quietx[key], k)
+            }
+            print "  with the frames counted (the X server reporting the damage of each frame to the counter):"
+            ratios(client, server)
+            print "  with nothing watching the windows (the frames as many as in the counted part before):"
+            ratios(qclient, qserver)
         }' "$work/cpu"
 fi
 
