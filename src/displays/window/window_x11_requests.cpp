@@ -44,6 +44,10 @@ std::span<iovec> after(std::span<iovec> parts, std::size_t bytes)
 
 // Never waits and never raises SIGPIPE: a full socket or a failed write
 // leaves the rest to XCB, which waits, or finds the connection lost.
+// When the socket took it all, XCB is given no bytes, only the count of
+// requests: xcbext.h asks for a byte at least, but libxcb's write loops
+// while parts remain and then counts the requests as written, and
+// window_request_numbers checks the numbers that come back.
 bool RequestWriter::send(std::span<iovec> parts, std::uint64_t requests)
 {
     msghdr message{};
